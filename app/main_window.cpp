@@ -290,7 +290,9 @@ void MainWindow::run(binding event) {
       notice(unfinished_notice_text);
       break;
     case binding::case_flag:
-      case_sensitive_ = static_cast<QCheckBox*>(control("选择框1是否区分大小写"))->isChecked();
+      case_flag_ = static_cast<QCheckBox*>(control("选择框1是否区分大小写"))->isChecked()
+                       ? case_sense::exact
+                       : case_sense::ascii_folded;
       break;
     case binding::delete_spaces:
       write(result_field, delete_spaces(read(source_field)));
@@ -302,7 +304,7 @@ void MainWindow::run(binding event) {
       write(result_field, delete_tab_line_breaks(read(source_field)));
       break;
     case binding::delete_content:
-      write(result_field, delete_content(read(source_field), read(content_field), case_sensitive_));
+      write(result_field, delete_content(read(source_field), read(content_field), case_flag_));
       break;
     case binding::delete_all:
       if (notice(clear_question, clear_caption, notice_buttons::ok_cancel) == notice_answer::ok)
@@ -310,10 +312,10 @@ void MainWindow::run(binding event) {
           write(name, {});
       break;
     case binding::delete_repeated_characters:
-      write(result_field, delete_repeated_characters(read(source_field), case_sensitive_));
+      write(result_field, delete_repeated_characters(read(source_field), case_flag_));
       break;
     case binding::delete_repeated_lines:
-      write(result_field, delete_repeated_lines(read(source_field), case_sensitive_));
+      write(result_field, delete_repeated_lines(read(source_field), case_flag_));
       break;
     case binding::to_byte_list:
       write(result_field, to_byte_list(read(source_field)));
@@ -335,6 +337,5 @@ void MainWindow::run(binding event) {
       break;
   }
 }
-
 
 }  // namespace mosuo

@@ -68,7 +68,7 @@ class MainWindow : public QMainWindow {
   // focus back where it was.
   void modal(const std::function<void()>& open);
 
-  bool case_sensitive() const { return case_sensitive_; }
+  case_sense case_flag() const { return case_flag_; }
 
   // Centres the window by the start formula, shows and activates it and
   // gives the focus to the first control of the tab order.
@@ -94,7 +94,7 @@ class MainWindow : public QMainWindow {
   file_chooser& files_;
   QString remembered_path_;  // the last confirmed choice of either load item; never saved
   const field_limits limits_;
-  bool case_sensitive_ = false;  // the case flag: ticked means letters must match exactly
+  case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
   std::map<std::string_view, QObject*> controls_;
   std::array<QAction*, static_cast<std::size_t>(menu_command::notice_support) + 1> menu_actions_{};
 };

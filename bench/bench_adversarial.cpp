@@ -19,7 +19,7 @@ void measure(benchmark::State& state, Make make, Run run) {
 void nested_pairs(benchmark::State& state) {  // a^5M b^5M less ab: one cascade
   measure(
       state, [] { return std::string(5'000'000, 'a') + std::string(5'000'000, 'b'); },
-      [](const std::string& t) { return delete_content(t, "ab", true); });
+      [](const std::string& t) { return delete_content(t, "ab", case_sense::exact); });
 }
 void nested_line_breaks(benchmark::State& state) {  // CR ... CR LF ... LF, 10 MB
   measure(
@@ -34,7 +34,9 @@ void distinct_lines(benchmark::State& state) {
         for (int i = 0; i < 1'000'000; ++i) t += "line " + std::to_string(i) + "\r\n";
         return t;
       },
-      [](const std::string& t) { return delete_repeated_lines(t, false); });
+      [](const std::string& t) {
+        return delete_repeated_lines(t, mosuo::case_sense::ascii_folded);
+      });
 }
 void one_line_repeated(benchmark::State& state) {
   measure(
@@ -44,13 +46,15 @@ void one_line_repeated(benchmark::State& state) {
         for (int i = 0; i < 1'000'000; ++i) t += "the same line\r\n";
         return t;
       },
-      [](const std::string& t) { return delete_repeated_lines(t, false); });
+      [](const std::string& t) {
+        return delete_repeated_lines(t, mosuo::case_sense::ascii_folded);
+      });
 }
 void periodic_content(benchmark::State& state) {  // a long periodic text ② over a long run
   const std::string content(100'000, 'a');
   measure(
       state, [] { return std::string(10'000'000, 'a') + "b"; },
-      [&](const std::string& t) { return delete_content(t, content + "b", true); });
+      [&](const std::string& t) { return delete_content(t, content + "b", case_sense::exact); });
 }
 
 BENCHMARK(nested_pairs)->Unit(benchmark::kMillisecond);

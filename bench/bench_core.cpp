@@ -35,14 +35,17 @@ void yardstick_memcpy(benchmark::State& state) {
 }
 
 void find_rare(benchmark::State& state) {
-  measure(state, [](const std::string& t) { return text_find(t, rare_sub_text, 1, false); });
+  measure(state,
+          [](const std::string& t) { return text_find(t, rare_sub_text, 1, case_sense::exact); });
 }
 void find_rare_ignoring_case(benchmark::State& state) {
-  measure(state, [](const std::string& t) { return text_find(t, "QZ~7", 1, true); });
+  measure(state,
+          [](const std::string& t) { return text_find(t, "QZ~7", 1, case_sense::ascii_folded); });
 }
 void replace_all(benchmark::State& state) {  // the full-width comma, as the normalisation does
-  measure(state,
-          [](const std::string& t) { return text_replace_all(t, "\xA3\xAC", ",", 1, true); });
+  measure(state, [](const std::string& t) {
+    return text_replace_all(t, "\xA3\xAC", ",", 1, case_sense::exact);
+  });
 }
 void remove_spaces(benchmark::State& state) {
   measure(state, text_remove_spaces);
@@ -62,20 +65,27 @@ void command_tab_line_breaks(benchmark::State& state) {
 }
 void command_delete_1k(benchmark::State& state) {
   const std::string content = input(state).substr(1000, 1024);
-  measure(state, [&](const std::string& t) { return delete_content(t, content, false); });
+  measure(state, [&](const std::string& t) {
+    return delete_content(t, content, case_sense::ascii_folded);
+  });
 }
 void command_delete_1m(benchmark::State& state) {
   const std::string content = input(state).substr(1000, megabyte);
-  measure(state, [&](const std::string& t) { return delete_content(t, content, false); });
+  measure(state, [&](const std::string& t) {
+    return delete_content(t, content, case_sense::ascii_folded);
+  });
 }
 void command_repeated_characters(benchmark::State& state) {
-  measure(state, [](const std::string& t) { return delete_repeated_characters(t, false); });
+  measure(state, [](const std::string& t) {
+    return delete_repeated_characters(t, case_sense::ascii_folded);
+  });
 }
 void command_repeated_lines(benchmark::State& state) {
-  measure(state, [](const std::string& t) { return delete_repeated_lines(t, false); });
+  measure(state,
+          [](const std::string& t) { return delete_repeated_lines(t, case_sense::ascii_folded); });
 }
 void command_repeated_lines_case_sensitive(benchmark::State& state) {
-  measure(state, [](const std::string& t) { return delete_repeated_lines(t, true); });
+  measure(state, [](const std::string& t) { return delete_repeated_lines(t, case_sense::exact); });
 }
 void command_byte_list(benchmark::State& state) {
   measure(state, to_byte_list);

@@ -15,16 +15,11 @@ constexpr command table[] = {
     {"tab-line-breaks", "delete TAB CR LF until none is left", false,
      [](const command_input& in) { return delete_tab_line_breaks(in.source); }},
     {"delete-text", "delete every occurrence of the --content text until none is left", true,
-     [](const command_input& in) {
-       return delete_content(in.source, in.content, in.case_sensitive);
-     }},
+     [](const command_input& in) { return delete_content(in.source, in.content, in.sense); }},
     {"repeated-chars", "keep the first copy of each character", false,
-     [](const command_input& in) {
-       return delete_repeated_characters(in.source, in.case_sensitive);
-     }},
+     [](const command_input& in) { return delete_repeated_characters(in.source, in.sense); }},
     {"repeated-lines", "empty every line that repeats an earlier one, keeping its line break",
-     false,
-     [](const command_input& in) { return delete_repeated_lines(in.source, in.case_sensitive); }},
+     false, [](const command_input& in) { return delete_repeated_lines(in.source, in.sense); }},
     {"byte-list", "write the bytes as a list: {65,66}", false,
      [](const command_input& in) { return to_byte_list(in.source); }},
     {"from-byte-list", "read a byte list back into text: {72,105} gives Hi", false,

@@ -12,7 +12,7 @@ namespace mosuo::cli {
 struct command_input {
   text_view source;   // text ①
   text_view content;  // text ②
-  bool case_sensitive;
+  case_sense sense;
 };
 
 struct command {

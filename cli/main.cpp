@@ -71,7 +71,8 @@ std::optional<text> read_text(const std::string& path, std::string& problem) {
 int run(int argc, char** argv) {
   const cli::command* command = nullptr;
   std::optional<std::string> source_path, content_path;
-  bool case_sensitive = false, options_done = false;
+  case_sense sense = case_sense::ascii_folded;
+  bool options_done = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_done && arg == "--help") {
@@ -85,7 +86,7 @@ int run(int argc, char** argv) {
     if (!options_done && arg == "--") {
       options_done = true;
     } else if (!options_done && arg == "--case-sensitive") {
-      case_sensitive = true;
+      sense = case_sense::exact;
     } else if (!options_done && (arg == "--content" || arg.starts_with("--content="))) {
       if (arg == "--content" && i + 1 == argc) return fail("--content needs a FILE");
       content_path = arg == "--content" ? std::string(argv[++i]) : std::string(arg.substr(10));
@@ -113,7 +114,7 @@ int run(int argc, char** argv) {
     if (!content) return fail(problem);
   }
 
-  const text result = command->run({*source, content.value_or(text{}), case_sensitive});
+  const text result = command->run({*source, content.value_or(text{}), sense});
   if (std::fwrite(result.data(), 1, result.size(), stdout) != result.size() ||
       std::fflush(stdout) != 0) {
     std::fprintf(stderr, "mosuo-cli: cannot write the output: %s\n", std::strerror(errno));

@@ -1,7 +1,6 @@
 // The commands of the operation panel: each a pure function of the texts it
 // reads and of the case flag, returning the text the command writes into its
-// field. `case_sensitive` is the check box "区分大小写": true means letters must
-// match exactly, false that ASCII letters match ignoring case. Every command
+// field. `sense` is the check box "区分大小写" (see case_sense). Every command
 // runs in time linear in its input.
 #pragma once
 
@@ -15,11 +14,11 @@ text delete_line_breaks(text_view source);      // CR LF, until none is left
 text delete_tab_line_breaks(text_view source);  // TAB CR LF, until none is left
 // Every occurrence of `content`, until none is left; an empty content
 // leaves the source as it is.
-text delete_content(text_view source, text_view content, bool case_sensitive);
+text delete_content(text_view source, text_view content, case_sense sense);
 
 // Duplicate removal; each writes the result field.
-text delete_repeated_characters(text_view source, bool case_sensitive);
-text delete_repeated_lines(text_view source, bool case_sensitive);
+text delete_repeated_characters(text_view source, case_sense sense);
+text delete_repeated_lines(text_view source, case_sense sense);
 
 // Conversions. The byte list, its reverse and the hex dump write the result
 // field; the letter cases write the content field.

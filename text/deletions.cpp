@@ -39,9 +39,9 @@ void mark_characters(const char* bytes, std::size_t length, std::size_t room, bo
 // of the whole working text, and removing it may let a new one form across
 // the join, which the next bytes complete. Each kept byte remembers whether it
 // starts a character, since that depends only on the bytes before it.
-text repeated_deletion(text_view source, text_view sub, bool ignore_case) {
+text repeated_deletion(text_view source, text_view sub, case_sense sense) {
   if (sub.empty() || source.size() < sub.size()) return text(source);
-  const scan::matcher pattern(sub, ignore_case);
+  const scan::matcher pattern(sub, sense);
   const std::size_t m = sub.size();
   text kept(source);  // bytes [0, top) are the stack; the rest is scratch
   std::vector<std::uint8_t> starts_character(source.size());  // bytes, not bits: faster
@@ -95,15 +95,15 @@ text delete_spaces(text_view source) {
 }
 
 text delete_line_breaks(text_view source) {
-  return repeated_deletion(source, "\r\n", false);
+  return repeated_deletion(source, "\r\n", case_sense::exact);
 }
 
 text delete_tab_line_breaks(text_view source) {
-  return repeated_deletion(source, "\t\r\n", false);
+  return repeated_deletion(source, "\t\r\n", case_sense::exact);
 }
 
-text delete_content(text_view source, text_view content, bool case_sensitive) {
-  return repeated_deletion(source, content, !case_sensitive);
+text delete_content(text_view source, text_view content, case_sense sense) {
+  return repeated_deletion(source, content, sense);
 }
 
 }  // namespace mosuo

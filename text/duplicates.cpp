@@ -10,7 +10,7 @@ namespace mosuo {
 
 // Keeps the first copy of every character. A double-byte character stays or
 // goes whole; a lone lead byte at the end is a character of its own.
-text delete_repeated_characters(text_view source, bool case_sensitive) {
+text delete_repeated_characters(text_view source, case_sense sense) {
   constexpr std::size_t single_bytes = 0x100, double_bytes = 0x80 * 0x100;
   std::vector<bool> seen(single_bytes + double_bytes);
   text result;
@@ -19,7 +19,7 @@ text delete_repeated_characters(text_view source, bool case_sensitive) {
   for (std::size_t i = 0; i < source.size(); ++i) {
     const auto byte = static_cast<unsigned char>(source[i]);
     if (!is_lead_byte(byte)) {
-      const unsigned char key = case_sensitive ? byte : ascii_lower(byte);
+      const unsigned char key = sense == case_sense::exact ? byte : ascii_lower(byte);
       if (!seen[key]) {
         seen[key] = true;
         result.push_back(static_cast<char>(byte));
@@ -60,15 +60,15 @@ class line_set {
  public:
   // Room for `expected` lines without growing; a slot is 24 bytes and the
   // table at most half full, so at most 96 bytes a line.
-  line_set(text_view source, bool case_sensitive, std::size_t expected)
+  line_set(text_view source, case_sense sense, std::size_t expected)
       : source_(source),
-        case_sensitive_(case_sensitive),
+        folded_(sense == case_sense::ascii_folded),
         slots_(std::bit_ceil(2 * expected + 64)) {}
 
   std::size_t hash(std::size_t start, std::size_t length) {
     const text_view line = source_.substr(start, length);
-    if (!case_sensitive_) fold_into(line, folded_);
-    return std::hash<text_view>{}(case_sensitive_ ? line : text_view(folded_)) |
+    if (folded_) fold_into(line, folded_line_);
+    return std::hash<text_view>{}(folded_ ? text_view(folded_line_) : line) |
            1;  // 0 marks empty slots
   }
 
@@ -99,7 +99,7 @@ class line_set {
 
   bool equal(text_view a, text_view b) const {
     if (a.size() != b.size()) return false;
-    if (case_sensitive_) return a == b;
+    if (!folded_) return a == b;
     for (std::size_t i = 0; i < a.size(); ++i) {
       const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
       if (is_lead_byte(x)) {  // a double-byte character compares exactly
@@ -124,10 +124,10 @@ class line_set {
   }
 
   text_view source_;
-  bool case_sensitive_;
+  bool folded_;
   std::vector<slot> slots_;
   std::size_t count_ = 0;
-  text folded_;  // scratch for the folded form of the line being hashed
+  text folded_line_;  // scratch for the folded form of the line being hashed
 };
 
 }  // namespace
@@ -135,12 +135,12 @@ class line_set {
 // Empties every line that equals an earlier line, keeping its line break, so
 // the line count stays. Lines are the pieces between CR LF pairs found at
 // character boundaries; a final CR LF starts no line.
-text delete_repeated_lines(text_view source, bool case_sensitive) {
+text delete_repeated_lines(text_view source, case_sense sense) {
   // Every line but the last ends at a CR, so their count bounds the lines;
   // the table starts at that size, but never above twice the text's size,
   // where it grows only as new lines arrive.
   const auto line_breaks = static_cast<std::size_t>(std::count(source.begin(), source.end(), '\r'));
-  line_set earlier(source, case_sensitive, std::min(line_breaks + 1, source.size() / 48));
+  line_set earlier(source, sense, std::min(line_breaks + 1, source.size() / 48));
   text result;
   result.reserve(source.size());
   // Lines wait in a short queue between hashing and their turn, so that the

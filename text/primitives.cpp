@@ -31,11 +31,11 @@ text text_middle(text_view t, position pos, position count) {
       t.substr(static_cast<std::size_t>(p), static_cast<std::size_t>(std::min(count, n - p))));
 }
 
-position text_find(text_view t, text_view sub, position start, bool ignore_case) {
+position text_find(text_view t, text_view sub, position start, case_sense sense) {
   const std::size_t s = scan_start(start);
   if (s >= t.size()) return -1;
   if (sub.empty()) return 1;
-  const std::size_t hit = scan::matcher(sub, ignore_case).find(t, s);
+  const std::size_t hit = scan::matcher(sub, sense).find(t, s);
   return hit == scan::not_found ? -1 : static_cast<position>(hit) + 1;
 }
 
@@ -52,10 +52,10 @@ text text_replace_range(text_view t, position pos, position count, text_view rep
 }
 
 text text_replace_all(text_view t, text_view sub, text_view replacement, position start,
-                      bool case_sensitive) {
+                      case_sense sense) {
   const std::size_t s = scan_start(start);
   if (t.empty() || sub.empty() || s >= t.size()) return text(t);
-  const scan::matcher sub_text(sub, !case_sensitive);
+  const scan::matcher sub_text(sub, sense);
   text result;
   result.reserve(t.size());
   std::size_t copied = 0;
@@ -72,7 +72,7 @@ text text_replace_all(text_view t, text_view sub, text_view replacement, positio
 text_list text_split(text_view t, text_view delimiter) {
   if (t.empty()) return {};
   if (delimiter.empty()) return {text(t)};
-  const scan::matcher delimiters(delimiter, false);
+  const scan::matcher delimiters(delimiter, case_sense::exact);
   text_list pieces;
   std::size_t piece_start = 0;
   for (std::size_t hit = delimiters.find(t, 0); hit != scan::not_found;

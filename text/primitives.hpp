@@ -15,10 +15,8 @@ text text_middle(text_view t, position pos, position count);
 
 // 1-based position of the first match of `sub` at a character boundary of a
 // scan from `start` (below 1 counts as 1), or -1. An empty sub-text gives 1
-// while the searched part is not empty. With ignore_case, ASCII capitals that
-// stand as single-byte characters match their small letters; a double-byte
-// character always compares exactly.
-position text_find(text_view t, text_view sub, position start, bool ignore_case);
+// while the searched part is not empty. Letters compare by `sense`.
+position text_find(text_view t, text_view sub, position start, case_sense sense);
 
 // `count` bytes at `pos` replaced, both clamped into the text; bytes only.
 text text_replace_range(text_view t, position pos, position count, text_view replacement);
@@ -27,7 +25,7 @@ text text_replace_range(text_view t, position pos, position count, text_view rep
 // left to right, never overlapping and never rescanning a replacement. Bytes
 // that match nothing, a lone lead byte at the end included, are copied.
 text text_replace_all(text_view t, text_view sub, text_view replacement = {}, position start = 1,
-                      bool case_sensitive = true);
+                      case_sense sense = case_sense::exact);
 
 // The pieces between delimiters found at character boundaries; a leading
 // delimiter or two adjacent ones give empty pieces, a trailing one adds none.

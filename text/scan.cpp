@@ -44,8 +44,10 @@ std::size_t find_either(text_view text, std::size_t from, unsigned char a, unsig
       [=](unsigned char c) { return c == a || c == b; });
 }
 
-matcher::matcher(text_view sub_text, bool ignore_case)
-    : canonical_(sub_text), border_(sub_text.size() + 1, 0), ignore_case_(ignore_case) {
+matcher::matcher(text_view sub_text, case_sense sense)
+    : canonical_(sub_text),
+      border_(sub_text.size() + 1, 0),
+      folded_(sense == case_sense::ascii_folded) {
   // The sub-text's own stepping decides which of its bytes fold.
   for (std::size_t i = 0; i < canonical_.size(); ++i) {
     const auto byte = static_cast<unsigned char>(canonical_[i]);
@@ -70,13 +72,13 @@ std::size_t matcher::step(std::size_t state, unsigned char canonical_byte) const
 
 std::size_t matcher::skip_to_candidate(text_view text, std::size_t from) const {
   const auto first = static_cast<unsigned char>(canonical_[0]);
-  if (ignore_case_ && first >= 'a' && first <= 'z') {
+  if (folded_ && first >= 'a' && first <= 'z') {
     return find_either(text, from, first, static_cast<unsigned char>(first - 0x20));
   }
   return find_byte(text, from, first);
 }
 
-template <bool IgnoreCase>
+template <bool Folded>
 std::size_t matcher::find_impl(text_view text, std::size_t from) const {
   const std::size_t m = canonical_.size();
   boundary_tracker stream(text, from);  // decides which capitals fold
@@ -88,7 +90,7 @@ std::size_t matcher::find_impl(text_view text, std::size_t from) const {
       if (i == text.size()) break;
     }
     auto byte = static_cast<unsigned char>(text[i]);
-    if constexpr (IgnoreCase) {
+    if constexpr (Folded) {
       if (is_ascii_upper(byte) && stream.at(i)) byte = ascii_lower(byte);
     }
     state = step(state, byte);
@@ -103,7 +105,7 @@ std::size_t matcher::find_impl(text_view text, std::size_t from) const {
 
 std::size_t matcher::find(text_view text, std::size_t from) const {
   if (from >= text.size() || text.size() - from < canonical_.size()) return not_found;
-  return ignore_case_ ? find_impl<true>(text, from) : find_impl<false>(text, from);
+  return folded_ ? find_impl<true>(text, from) : find_impl<false>(text, from);
 }
 
 }  // namespace mosuo::scan

@@ -46,15 +46,15 @@ std::size_t find_byte(text_view text, std::size_t from, unsigned char byte);
 std::size_t find_either(text_view text, std::size_t from, unsigned char a, unsigned char b);
 
 // Finds a sub-text at the character boundaries of a scan, by Knuth-Morris-Pratt
-// over canonical bytes: with ignore case, an ASCII capital that stands as a
+// over canonical bytes: with the folded sense, an ASCII capital that stands as a
 // single-byte character reads as its small letter, in the text and in the
-// sub-text alike. At a boundary that comparison is exactly the ignore-case
+// sub-text alike. At a boundary that comparison is exactly the folded
 // comparison, so a canonical match whose first byte is a boundary is a match.
 // Between partial matches a first-byte scan skips ahead.
 class matcher {
  public:
   // The sub-text must not be empty.
-  matcher(text_view sub_text, bool ignore_case);
+  matcher(text_view sub_text, case_sense sense);
 
   std::size_t size() const { return canonical_.size(); }
 
@@ -67,7 +67,7 @@ class matcher {
   // is canonical already.
   std::size_t step(std::size_t state, unsigned char canonical_byte) const;
   unsigned char canonical(unsigned char byte, bool at_boundary) const {
-    return ignore_case_ && at_boundary ? ascii_lower(byte) : byte;
+    return folded_ && at_boundary ? ascii_lower(byte) : byte;
   }
   // After a full match the machine goes on from the longest proper border.
   std::size_t after_match() const { return border_.back(); }
@@ -76,12 +76,12 @@ class matcher {
   std::size_t skip_to_candidate(text_view text, std::size_t from) const;
 
  private:
-  template <bool IgnoreCase>
+  template <bool Folded>
   std::size_t find_impl(text_view text, std::size_t from) const;
 
   std::string canonical_;
   std::vector<std::size_t> border_;  // border_[k]: longest proper border of canonical_[0, k)
-  bool ignore_case_;
+  bool folded_;
 };
 
 }  // namespace mosuo::scan

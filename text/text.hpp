@@ -27,7 +27,12 @@ constexpr bool is_lead_byte(unsigned char byte) {
   return byte >= 0x80;
 }
 
-// The ignore-case comparison folds only the ASCII capitals, and only where they
+// How letters compare, the check box "区分大小写": ticked, exactly; unticked,
+// with the ASCII capitals that stand as single-byte characters read as their
+// small letters. Double-byte characters always compare exactly.
+enum class case_sense { exact, ascii_folded };
+
+// The folded comparison folds only the ASCII capitals, and only where they
 // stand as single-byte characters.
 constexpr bool is_ascii_upper(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z';

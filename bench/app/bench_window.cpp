@@ -51,11 +51,17 @@ constexpr button_case buttons[] = {
     {"按钮14清除TAB", "Tab", mosuo::result_field, false,
      [](const text& s, const text&) { return mosuo::delete_tab_line_breaks(s); }},
     {"按钮6删除指定", "删除指定", mosuo::result_field, false,
-     [](const text& s, const text& c) { return mosuo::delete_content(s, c, false); }},
+     [](const text& s, const text& c) {
+       return mosuo::delete_content(s, c, mosuo::case_sense::ascii_folded);
+     }},
     {"按钮3删除重复字符", "重复字符", mosuo::result_field, false,
-     [](const text& s, const text&) { return mosuo::delete_repeated_characters(s, false); }},
+     [](const text& s, const text&) {
+       return mosuo::delete_repeated_characters(s, mosuo::case_sense::ascii_folded);
+     }},
     {"按钮3删除重复行", "重复行", mosuo::result_field, false,
-     [](const text& s, const text&) { return mosuo::delete_repeated_lines(s, false); }},
+     [](const text& s, const text&) {
+       return mosuo::delete_repeated_lines(s, mosuo::case_sense::ascii_folded);
+     }},
     {"按钮4转换字节集", "字节集", mosuo::result_field, false,
      [](const text& s, const text&) { return mosuo::to_byte_list(s); }},
     {"按钮8转换十六进制", "文本→十六进制", mosuo::result_field, false,
@@ -106,7 +112,8 @@ text in_lines(const text& byte_list) {
 void measure(MainWindow& window, std::size_t megabytes, const QStringList& only) {
   const text& corpus = mosuo::bench::corpus(megabytes * mosuo::bench::megabyte);
   // A byte list about as long as the corpus, for "字节集→文本".
-  const text byte_list = in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
+  const text byte_list =
+      in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
   const text content = mosuo::bench::rare_sub_text;
   std::printf("\n== text ①: %zu MB of corpus (%zu bytes)\n", megabytes, corpus.size());
   std::printf("%-14s %8s | %7s %7s %7s %7s  %s\n", "button", "whole s", "read", "command", "write",

@@ -16,7 +16,7 @@ class PanelCommandsTest : public QObject {
 
   void tick_case_box() {
     fixture_->click("选择框1是否区分大小写", QPoint(10, 12));
-    QVERIFY(fixture_->window->case_sensitive());
+    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::exact);
   }
 
  private slots:
@@ -176,9 +176,9 @@ class PanelCommandsTest : public QObject {
     QCOMPARE(fixture_->notices.shown.size(), 1u);
     fixture_->click("选择框1是否区分大小写", QPoint(40, 12));  // the caption
     QVERIFY(box->isChecked());
-    QVERIFY(fixture_->window->case_sensitive());
+    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::exact);
     fixture_->click("选择框1是否区分大小写", QPoint(8, 12));  // the box
-    QVERIFY(!fixture_->window->case_sensitive());
+    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::ascii_folded);
   }
 
   void clear_all_asks_and_empties_the_fields_on_ok_only_data() {

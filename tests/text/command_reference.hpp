@@ -12,11 +12,10 @@
 namespace reference {
 
 // Search from position 1, remove, search again, until nothing is found.
-inline bytes repeated_deletion(std::string_view source, std::string_view sub, bool ignore_case) {
+inline bytes repeated_deletion(std::string_view source, std::string_view sub, case_sense sense) {
   bytes working(source);
   if (sub.empty()) return working;
-  for (int64_t p = find(working, sub, 1, ignore_case); p != -1;
-       p = find(working, sub, 1, ignore_case)) {
+  for (int64_t p = find(working, sub, 1, sense); p != -1; p = find(working, sub, 1, sense)) {
     working.erase(p - 1, sub.size());
   }
   return working;
@@ -33,19 +32,19 @@ inline std::vector<bytes> characters(std::string_view t) {
   return result;
 }
 
-inline bool same_text(std::string_view a, std::string_view b, bool case_sensitive) {
-  return a.size() == b.size() && same_at(a, 0, b, !case_sensitive);
+inline bool same_text(std::string_view a, std::string_view b, case_sense sense) {
+  return a.size() == b.size() && same_at(a, 0, b, sense);
 }
 
 // A character goes when an earlier character equals it; a lone lead byte at
 // the end is a character that equals no double-byte one.
-inline bytes repeated_characters(std::string_view source, bool case_sensitive) {
+inline bytes repeated_characters(std::string_view source, case_sense sense) {
   const std::vector<bytes> chars = characters(source);
   bytes result;
   for (std::size_t i = 0; i < chars.size(); ++i) {
     bool repeated = false;
     for (std::size_t j = 0; j < i && !repeated; ++j) {
-      repeated = same_text(chars[j], chars[i], case_sensitive);
+      repeated = same_text(chars[j], chars[i], sense);
     }
     if (!repeated) result += chars[i];
   }
@@ -53,13 +52,13 @@ inline bytes repeated_characters(std::string_view source, bool case_sensitive) {
 }
 
 // A line whose text equals an earlier line's is emptied; line breaks stay.
-inline bytes repeated_lines(std::string_view source, bool case_sensitive) {
+inline bytes repeated_lines(std::string_view source, case_sense sense) {
   const std::vector<bytes> lines = split(source, "\r\n");
   bytes result, joined;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     bool repeated = false;
     for (std::size_t j = 0; j < i && !repeated; ++j) {
-      repeated = same_text(lines[j], lines[i], case_sensitive);
+      repeated = same_text(lines[j], lines[i], sense);
     }
     const bytes separator = i + 1 < lines.size() ? "\r\n" : "";
     result += (repeated ? "" : lines[i]) + separator;
@@ -90,8 +89,8 @@ inline bytes hex_dump(std::string_view source) {
 }
 
 inline bytes from_byte_list(std::string_view source) {
-  bytes t = replace_all(source, "{", "", 1, true);
-  t = replace_all(t, "}", "", 1, true);
+  bytes t = replace_all(source, "{", "", 1, case_sense::exact);
+  t = replace_all(t, "}", "", 1, case_sense::exact);
   const std::vector<bytes> parts = split(t, ",");
   mosuo::byte_sequence b;
   for (std::size_t k = 1; k <= parts.size(); ++k) {
@@ -132,9 +131,9 @@ inline bytes convert_case(std::string_view source, bool upper) {
 }
 
 inline bytes normalise_full_width(std::string_view source) {
-  bytes t = replace_all(source, "\xA3\xFB", "{", 1, true);
-  t = replace_all(t, "\xA3\xFD", "}", 1, true);
-  return replace_all(t, "\xA3\xAC", ",", 1, true);
+  bytes t = replace_all(source, "\xA3\xFB", "{", 1, case_sense::exact);
+  t = replace_all(t, "\xA3\xFD", "}", 1, case_sense::exact);
+  return replace_all(t, "\xA3\xAC", ",", 1, case_sense::exact);
 }
 
 }  // namespace reference

@@ -5,6 +5,9 @@
 #include <random>
 #include <string>
 
+#include "print_case_sense.hpp"
+#include "text/text.hpp"  // case_sense
+
 namespace random_text {
 
 inline constexpr char tricky[] = {'a',    'A',    'b',    'B',    ' ',    '\t',   '\r',
@@ -41,6 +44,9 @@ class generator {
   }
   int number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(rng_); }
   bool coin() { return number(0, 1) == 1; }
+  mosuo::case_sense sense() {
+    return coin() ? mosuo::case_sense::exact : mosuo::case_sense::ascii_folded;
+  }
 
  private:
   std::mt19937 rng_;

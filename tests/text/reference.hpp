@@ -8,9 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "text/text.hpp"  // case_sense
+
 namespace reference {
 
 using bytes = std::string;
+using mosuo::case_sense;
 using std::int64_t;
 
 inline bool lead(char c) {
@@ -20,16 +23,16 @@ inline char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
 }
 
-// The ignore-case comparison steps through the sub-text by characters: a
+// The folded comparison steps through the sub-text by characters: a
 // single-byte character folds, both bytes of a double-byte one compare exactly.
-inline bool same_at(std::string_view t, int64_t at, std::string_view sub, bool ignore_case) {
+inline bool same_at(std::string_view t, int64_t at, std::string_view sub, case_sense sense) {
   for (std::size_t k = 0; k < sub.size(); ++k) {
     const char a = t[at + k], b = sub[k];
     if (lead(b)) {
       if (a != b) return false;
       if (k + 1 < sub.size() && t[at + k + 1] != sub[k + 1]) return false;
       ++k;
-    } else if (ignore_case ? lower(a) != lower(b) : a != b) {
+    } else if (sense == case_sense::ascii_folded ? lower(a) != lower(b) : a != b) {
       return false;
     }
   }
@@ -40,12 +43,12 @@ inline int64_t start_index(int64_t start) {
   return start - 1 < 0 ? 0 : start - 1;
 }
 
-inline int64_t find(std::string_view t, std::string_view sub, int64_t start, bool ignore_case) {
+inline int64_t find(std::string_view t, std::string_view sub, int64_t start, case_sense sense) {
   const int64_t n = t.size(), m = sub.size(), s = start_index(start);
   if (s >= n) return -1;
   if (m == 0) return 1;
   for (int64_t b = s; n - b >= m;) {
-    if (same_at(t, b, sub, ignore_case)) return b + 1;
+    if (same_at(t, b, sub, sense)) return b + 1;
     if (!lead(t[b])) {
       b += 1;
     } else if (b == n - 1) {
@@ -58,13 +61,13 @@ inline int64_t find(std::string_view t, std::string_view sub, int64_t start, boo
 }
 
 inline bytes replace_all(std::string_view t, std::string_view sub, std::string_view replacement,
-                         int64_t start, bool case_sensitive) {
+                         int64_t start, case_sense sense) {
   const int64_t n = t.size(), m = sub.size(), s = start_index(start);
   if (n == 0 || m == 0 || s >= n) return bytes(t);
   bytes result(t.substr(0, s));
   int64_t b = s;
   while (n - b >= m) {
-    if (same_at(t, b, sub, !case_sensitive)) {
+    if (same_at(t, b, sub, sense)) {
       result += replacement;
       b += m;
     } else {

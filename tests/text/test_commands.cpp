@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "print_case_sense.hpp"
 #include "text/commands.hpp"
 
 namespace mosuo {
 namespace {
+
+using enum case_sense;
 
 // CR LF is the line break of the fields.
 std::string lines(std::initializer_list<std::string> parts) {
@@ -52,100 +55,101 @@ TEST(DeleteTabLineBreaks, OnlyTheThreeByteSequence) {
 TEST(DeleteContent, CaseFlagMeansWhatTheCheckBoxSays) {
   struct row {
     std::string source, content;
-    bool case_sensitive;
+    case_sense sense;
     std::string expected;
   };
   const std::vector<row> rows = {
-      {"aabb", "ab", true, ""},
-      {"xaAbBy", "ab", false, "xy"},
-      {"xaAbBy", "ab", true, "xaAbBy"},
-      {"\xD6\xD0\xCE\xC4\xCE\xC4\xD7\xD6", "\xCE\xC4", true,
-       "\xD6\xD0\xD7\xD6"},                                 // 中文文字 less 文
-      {"\x81\x41\x81\x61", "\x81\x61", false, "\x81\x41"},  // 丄 is not 乤, whatever the case rule
-      {"abc", "abcd", false, "abc"},
-      {"", "ab", false, ""},
-      {"", "", false, ""},
-      {"abc", "", false, "abc"},  // an empty content removes nothing, and the command ends
+      {"aabb", "ab", exact, ""},
+      {"xaAbBy", "ab", ascii_folded, "xy"},
+      {"xaAbBy", "ab", exact, "xaAbBy"},
+      {"\xD6\xD0\xCE\xC4\xCE\xC4\xD7\xD6", "\xCE\xC4", exact,
+       "\xD6\xD0\xD7\xD6"},  // 中文文字 less 文
+      {"\x81\x41\x81\x61", "\x81\x61", ascii_folded,
+       "\x81\x41"},  // 丄 is not 乤, whatever the case rule
+      {"abc", "abcd", ascii_folded, "abc"},
+      {"", "ab", ascii_folded, ""},
+      {"", "", ascii_folded, ""},
+      {"abc", "", ascii_folded, "abc"},  // an empty content removes nothing, and the command ends
       {"a\xD6"
        "ab",
-       "ab", true,
+       "ab", exact,
        "a\xD6"
        "a"
        "b"},  // D6 takes the a: no match at a boundary
-      {"aaaaabbbbb", "ab", true, ""},
-      {"ababa", "aba", true, "ba"},
+      {"aaaaabbbbb", "ab", exact, ""},
+      {"ababa", "aba", exact, "ba"},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(delete_content(r.source, r.content, r.case_sensitive), r.expected)
-        << r.source << " less " << r.content << " case sensitive " << r.case_sensitive;
+    EXPECT_EQ(delete_content(r.source, r.content, r.sense), r.expected)
+        << r.source << " less " << r.content << " letters " << r.sense;
   }
 }
 
 TEST(DeleteRepeatedCharacters, FirstCopyOfEachCharacterStays) {
   struct row {
     std::string source;
-    bool case_sensitive;
+    case_sense sense;
     std::string expected;
   };
   const std::vector<row> rows = {
-      {"abcabc", true, "abc"},
-      {"hello world", true, "helo wrd"},
-      {"aaa", false, "a"},
-      {"x", false, "x"},
-      {"", false, ""},
-      {"aAbBa", false, "ab"},
-      {"aAbBa", true, "aAbB"},
+      {"abcabc", exact, "abc"},
+      {"hello world", exact, "helo wrd"},
+      {"aaa", ascii_folded, "a"},
+      {"x", ascii_folded, "x"},
+      {"", ascii_folded, ""},
+      {"aAbBa", ascii_folded, "ab"},
+      {"aAbBa", exact, "aAbB"},
       {"a\xD6\xD0"
        "a",
-       false, "a\xD6\xD0"},                                                     // a中a
-      {"\xD6\xD0\xCE\xC4\xD7\xD6\xD6\xD0", false, "\xD6\xD0\xCE\xC4\xD7\xD6"},  // 中文字中
+       ascii_folded, "a\xD6\xD0"},                                                     // a中a
+      {"\xD6\xD0\xCE\xC4\xD7\xD6\xD6\xD0", ascii_folded, "\xD6\xD0\xCE\xC4\xD7\xD6"},  // 中文字中
       {"a\xA3\xC1"
        "a",
-       false, "a\xA3\xC1"},  // aＡa
+       ascii_folded, "a\xA3\xC1"},  // aＡa
       {"\x81\x41"
        "A",
-       false,
+       ascii_folded,
        "\x81\x41"
-       "A"},                                    // 丄A stays
-      {"\xD6\xD0\xD6", false, "\xD6\xD0\xD6"},  // a lone lead byte is a character of its own
-      {"\xA3\xC1\xA3\xE1", false, "\xA3\xC1\xA3\xE1"},  // full-width letters never fold
+       "A"},                                           // 丄A stays
+      {"\xD6\xD0\xD6", ascii_folded, "\xD6\xD0\xD6"},  // a lone lead byte is a character of its own
+      {"\xA3\xC1\xA3\xE1", ascii_folded, "\xA3\xC1\xA3\xE1"},  // full-width letters never fold
   };
   for (const row& r : rows) {
-    EXPECT_EQ(delete_repeated_characters(r.source, r.case_sensitive), r.expected) << r.source;
+    EXPECT_EQ(delete_repeated_characters(r.source, r.sense), r.expected) << r.source;
   }
 }
 
 TEST(DeleteRepeatedLines, WholeLinesEmptiedKeepingTheirBreaks) {
   struct row {
     std::string source;
-    bool case_sensitive;
+    case_sense sense;
     std::string expected;
   };
   const std::string nihao = "\xC4\xE3\xBA\xC3", shijie = "\xCA\xC0\xBD\xE7",
                     zhongwen = "\xD6\xD0\xCE\xC4";
   const std::vector<row> rows = {
-      {lines({"abc", "abc", "xyz"}), true, lines({"abc", "", "xyz"})},
-      {lines({"a", "b", "a"}), true, lines({"a", "b", ""})},
-      {lines({"ab", "xaby", "ab"}), true, lines({"ab", "xaby", ""})},
-      {lines({"abcd", "bc"}), true, lines({"abcd", "bc"})},
-      {lines({"x", "", "x"}), true, lines({"x", "", ""})},
-      {lines({"ab", "", "ab", ""}), true, lines({"ab", "", "", ""})},
-      {lines({nihao, shijie, nihao}), true, lines({nihao, shijie, ""})},
-      {lines({zhongwen, zhongwen, ""}), true, lines({zhongwen, "", ""})},
-      {lines({"ab", "AB", "ab"}), true, lines({"ab", "AB", ""})},
-      {lines({"ab", "AB", "ab"}), false, lines({"ab", "", ""})},
-      {lines({"AB", "ab"}), false, lines({"AB", ""})},
-      {lines({"\x81\x41", "\x81\x61"}), false,
+      {lines({"abc", "abc", "xyz"}), exact, lines({"abc", "", "xyz"})},
+      {lines({"a", "b", "a"}), exact, lines({"a", "b", ""})},
+      {lines({"ab", "xaby", "ab"}), exact, lines({"ab", "xaby", ""})},
+      {lines({"abcd", "bc"}), exact, lines({"abcd", "bc"})},
+      {lines({"x", "", "x"}), exact, lines({"x", "", ""})},
+      {lines({"ab", "", "ab", ""}), exact, lines({"ab", "", "", ""})},
+      {lines({nihao, shijie, nihao}), exact, lines({nihao, shijie, ""})},
+      {lines({zhongwen, zhongwen, ""}), exact, lines({zhongwen, "", ""})},
+      {lines({"ab", "AB", "ab"}), exact, lines({"ab", "AB", ""})},
+      {lines({"ab", "AB", "ab"}), ascii_folded, lines({"ab", "", ""})},
+      {lines({"AB", "ab"}), ascii_folded, lines({"AB", ""})},
+      {lines({"\x81\x41", "\x81\x61"}), ascii_folded,
        lines({"\x81\x41", "\x81\x61"})},  // 丄 and 乤 differ
-      {"\xD6\r\na\r\n\xD6\r\na", true,
+      {"\xD6\r\na\r\n\xD6\r\na", exact,
        "\xD6\r\na\r\n"},  // D6 takes the CR: a line of three bytes, twice
-      {"no break", true, "no break"},
-      {"", false, ""},
-      {"\r\n\r\n", false, "\r\n\r\n"},
+      {"no break", exact, "no break"},
+      {"", ascii_folded, ""},
+      {"\r\n\r\n", ascii_folded, "\r\n\r\n"},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(delete_repeated_lines(r.source, r.case_sensitive), r.expected)
-        << testing::PrintToString(r.source) << " case sensitive " << r.case_sensitive;
+    EXPECT_EQ(delete_repeated_lines(r.source, r.sense), r.expected)
+        << testing::PrintToString(r.source) << " letters " << r.sense;
   }
 }
 

@@ -15,14 +15,15 @@ TEST(CommandsDifferential, RepeatedDeletionEqualsTheSearchAndRemoveLoop) {
   random_text::generator gen(11);
   for (int i = 0; i < rounds; ++i) {
     const std::string source = gen.text(16), content = gen.sub_text(source, 4);
-    const bool case_sensitive = gen.coin();
-    ASSERT_EQ(delete_content(source, content, case_sensitive),
-              reference::repeated_deletion(source, content, !case_sensitive))
+    const case_sense sense = gen.sense();
+    ASSERT_EQ(delete_content(source, content, sense),
+              reference::repeated_deletion(source, content, sense))
         << testing::PrintToString(source) << " less " << testing::PrintToString(content)
-        << " case sensitive " << case_sensitive;
-    ASSERT_EQ(delete_line_breaks(source), reference::repeated_deletion(source, "\r\n", false));
+        << " letters " << sense;
+    ASSERT_EQ(delete_line_breaks(source),
+              reference::repeated_deletion(source, "\r\n", case_sense::exact));
     ASSERT_EQ(delete_tab_line_breaks(source),
-              reference::repeated_deletion(source, "\t\r\n", false));
+              reference::repeated_deletion(source, "\t\r\n", case_sense::exact));
   }
 }
 
@@ -30,16 +31,15 @@ TEST(CommandsDifferential, DuplicateRemovalEqualsThePlainRule) {
   random_text::generator gen(12);
   for (int i = 0; i < rounds; ++i) {
     const std::string source = gen.text(16);
-    const bool case_sensitive = gen.coin();
-    ASSERT_EQ(delete_repeated_characters(source, case_sensitive),
-              reference::repeated_characters(source, case_sensitive))
+    const case_sense sense = gen.sense();
+    ASSERT_EQ(delete_repeated_characters(source, sense),
+              reference::repeated_characters(source, sense))
         << testing::PrintToString(source);
     // short lines, so that repeats are common
     std::string lined;
     for (int k = gen.number(0, 6); k > 0; --k) lined += gen.text(2) + (gen.coin() ? "\r\n" : "");
-    ASSERT_EQ(delete_repeated_lines(lined, case_sensitive),
-              reference::repeated_lines(lined, case_sensitive))
-        << testing::PrintToString(lined) << " case sensitive " << case_sensitive;
+    ASSERT_EQ(delete_repeated_lines(lined, sense), reference::repeated_lines(lined, sense))
+        << testing::PrintToString(lined) << " letters " << sense;
   }
 }
 
@@ -64,11 +64,12 @@ TEST(CommandsDifferential, LongTextsTakeTheBlockPathsToo) {
   random_text::generator gen(14);
   for (int i = 0; i < 4000; ++i) {
     const std::string source = gen.long_text(300), content = gen.sub_text(source, 3);
-    const bool case_sensitive = gen.coin();
-    ASSERT_EQ(delete_content(source, content, case_sensitive),
-              reference::repeated_deletion(source, content, !case_sensitive))
+    const case_sense sense = gen.sense();
+    ASSERT_EQ(delete_content(source, content, sense),
+              reference::repeated_deletion(source, content, sense))
         << testing::PrintToString(source) << " less " << testing::PrintToString(content);
-    ASSERT_EQ(delete_line_breaks(source), reference::repeated_deletion(source, "\r\n", false))
+    ASSERT_EQ(delete_line_breaks(source),
+              reference::repeated_deletion(source, "\r\n", case_sense::exact))
         << testing::PrintToString(source);
     ASSERT_EQ(delete_spaces(source), reference::remove_spaces(source))
         << testing::PrintToString(source);

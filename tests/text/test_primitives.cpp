@@ -8,6 +8,8 @@
 namespace mosuo {
 namespace {
 
+using enum case_sense;
+
 // GBK characters whose second byte is an ASCII letter, and others used below.
 constexpr const char* shang = "\x81\x41";  // 丄, second byte 'A'
 constexpr const char* zha = "\x81\x61";    // 乤, second byte 'a'
@@ -43,37 +45,38 @@ TEST(TextFind, PositionsAndEmptySubText) {
       {"abcabc", "cab", 1, 3}, {"aaab", "aab", 1, 2},  {"abab", "bab", 3, -1},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(text_find(r.t, r.sub, r.start, false), r.expected)
+    EXPECT_EQ(text_find(r.t, r.sub, r.start, exact), r.expected)
         << r.t << " / " << r.sub << " from " << r.start;
   }
 }
 
 TEST(TextFind, MatchesOnlyAtCharacterBoundaries) {
-  EXPECT_EQ(text_find(std::string(shang) + "A", "A", 1, false), 3)
+  EXPECT_EQ(text_find(std::string(shang) + "A", "A", 1, exact), 3)
       << "the A inside 丄 is no boundary";
   EXPECT_EQ(text_find("\xD6"
                       "ab",
-                      "a", 1, false),
+                      "a", 1, exact),
             -1)
       << "D6 takes the a with it";
-  EXPECT_EQ(text_find("ab\xD6", "\xD6", 1, false), 3) << "a lone lead byte is compared";
-  EXPECT_EQ(text_find(std::string(zhong) + zhong, "\xD0\xD6", 1, false), -1);
-  EXPECT_EQ(text_find(std::string(zhong) + zhong, "\xD0\xD6", 2, false), 2)
+  EXPECT_EQ(text_find("ab\xD6", "\xD6", 1, exact), 3) << "a lone lead byte is compared";
+  EXPECT_EQ(text_find(std::string(zhong) + zhong, "\xD0\xD6", 1, exact), -1);
+  EXPECT_EQ(text_find(std::string(zhong) + zhong, "\xD0\xD6", 2, exact), 2)
       << "a scan starting inside a character takes that byte as a boundary";
-  EXPECT_EQ(text_find("\xD6\xD6\xD0", zhong, 1, false), -1);
-  EXPECT_EQ(text_find("a\xD6\xD6\xD0", zhong, 1, false), -1);
-  EXPECT_EQ(text_find("\xD6\xD6\xD6\xD0", zhong, 1, false), 3);
+  EXPECT_EQ(text_find("\xD6\xD6\xD0", zhong, 1, exact), -1);
+  EXPECT_EQ(text_find("a\xD6\xD6\xD0", zhong, 1, exact), -1);
+  EXPECT_EQ(text_find("\xD6\xD6\xD6\xD0", zhong, 1, exact), 3);
 }
 
-TEST(TextFind, IgnoreCaseFoldsOnlySingleByteLetters) {
-  EXPECT_EQ(text_find("ABC", "abc", 1, true), 1);
-  EXPECT_EQ(text_find("ABC", "abc", 1, false), -1);
-  EXPECT_EQ(text_find("xAbC", "aBc", 1, true), 2);
-  EXPECT_EQ(text_find("\xA3\xC1", "\xA3\xE1", 1, true), -1) << "full-width Ａ and ａ differ";
-  EXPECT_EQ(text_find(shang, zha, 1, true), -1) << "丄 and 乤 are different characters";
-  EXPECT_EQ(text_find(zha, shang, 1, true), -1);
-  EXPECT_EQ(text_find(std::string(shang) + "a", std::string(shang) + "A", 1, true), 1);
-  EXPECT_EQ(text_find(std::string("\x81") + "aA", "A", 1, true), 3)
+TEST(TextFind, FoldingTouchesOnlySingleByteLetters) {
+  EXPECT_EQ(text_find("ABC", "abc", 1, ascii_folded), 1);
+  EXPECT_EQ(text_find("ABC", "abc", 1, exact), -1);
+  EXPECT_EQ(text_find("xAbC", "aBc", 1, ascii_folded), 2);
+  EXPECT_EQ(text_find("\xA3\xC1", "\xA3\xE1", 1, ascii_folded), -1)
+      << "full-width Ａ and ａ differ";
+  EXPECT_EQ(text_find(shang, zha, 1, ascii_folded), -1) << "丄 and 乤 are different characters";
+  EXPECT_EQ(text_find(zha, shang, 1, ascii_folded), -1);
+  EXPECT_EQ(text_find(std::string(shang) + "a", std::string(shang) + "A", 1, ascii_folded), 1);
+  EXPECT_EQ(text_find(std::string("\x81") + "aA", "A", 1, ascii_folded), 3)
       << "the a that is a second byte never matches";
 }
 
@@ -98,31 +101,31 @@ TEST(TextReplaceAll, CasesAndStartPositions) {
     const char* sub;
     const char* replacement;
     position start;
-    bool case_sensitive;
+    case_sense sense;
     std::string expected;
   };
   const std::vector<row> rows = {
-      {"aXbxc", "x", "", 1, false, "abc"},
-      {"aXbxc", "x", "", 1, true, "aXbc"},
-      {"abcabc", "a", "", 3, true, "abcbc"},
-      {"aaa", "aa", "b", 1, true, "ba"},
-      {"abc", "c", "", 4, true, "abc"},
-      {"abc", "", "x", 1, true, "abc"},
-      {"", "a", "x", 1, true, ""},
-      {"abab", "ab", "abab", 1, true, "abababab"},  // a replacement is never scanned again
-      {"x\xD6", "y", "", 1, true, "x\xD6"},         // a lone lead byte is kept
-      {"x\xD6", "yz", "", 1, true, "x\xD6"},
-      {"\xD6\xD0\xD6\xD0", "\xD6", "", 2, true, "\xD6\xD0\xD6\xD0"},
-      {"ab\xD6", "\xD6", "!", 1, true, "ab!"},
+      {"aXbxc", "x", "", 1, ascii_folded, "abc"},
+      {"aXbxc", "x", "", 1, exact, "aXbc"},
+      {"abcabc", "a", "", 3, exact, "abcbc"},
+      {"aaa", "aa", "b", 1, exact, "ba"},
+      {"abc", "c", "", 4, exact, "abc"},
+      {"abc", "", "x", 1, exact, "abc"},
+      {"", "a", "x", 1, exact, ""},
+      {"abab", "ab", "abab", 1, exact, "abababab"},  // a replacement is never scanned again
+      {"x\xD6", "y", "", 1, exact, "x\xD6"},         // a lone lead byte is kept
+      {"x\xD6", "yz", "", 1, exact, "x\xD6"},
+      {"\xD6\xD0\xD6\xD0", "\xD6", "", 2, exact, "\xD6\xD0\xD6\xD0"},
+      {"ab\xD6", "\xD6", "!", 1, exact, "ab!"},
       {"\x81"
        "A"
        "A",
-       "a", "", 1, false,
+       "a", "", 1, ascii_folded,
        "\x81"
        "A"},  // 丄 keeps its second byte
   };
   for (const row& r : rows) {
-    EXPECT_EQ(text_replace_all(r.t, r.sub, r.replacement, r.start, r.case_sensitive), r.expected)
+    EXPECT_EQ(text_replace_all(r.t, r.sub, r.replacement, r.start, r.sense), r.expected)
         << r.t << " / " << r.sub;
   }
 }

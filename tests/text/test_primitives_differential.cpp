@@ -16,10 +16,10 @@ TEST(PrimitivesDifferential, FindMatchesReference) {
   for (int i = 0; i < rounds; ++i) {
     const std::string t = gen.text(12), sub = gen.sub_text(t, 4);
     const position start = gen.number(-2, static_cast<int>(t.size()) + 2);
-    const bool ignore_case = gen.coin();
-    ASSERT_EQ(text_find(t, sub, start, ignore_case), reference::find(t, sub, start, ignore_case))
+    const case_sense sense = gen.sense();
+    ASSERT_EQ(text_find(t, sub, start, sense), reference::find(t, sub, start, sense))
         << testing::PrintToString(t) << " sub " << testing::PrintToString(sub) << " start " << start
-        << " ignore case " << ignore_case;
+        << " letters " << sense;
   }
 }
 
@@ -28,11 +28,11 @@ TEST(PrimitivesDifferential, ReplaceAllMatchesReference) {
   for (int i = 0; i < rounds; ++i) {
     const std::string t = gen.text(12), sub = gen.sub_text(t, 3), replacement = gen.text(2);
     const position start = gen.number(-2, static_cast<int>(t.size()) + 2);
-    const bool case_sensitive = gen.coin();
-    ASSERT_EQ(text_replace_all(t, sub, replacement, start, case_sensitive),
-              reference::replace_all(t, sub, replacement, start, case_sensitive))
+    const case_sense sense = gen.sense();
+    ASSERT_EQ(text_replace_all(t, sub, replacement, start, sense),
+              reference::replace_all(t, sub, replacement, start, sense))
         << testing::PrintToString(t) << " sub " << testing::PrintToString(sub) << " start " << start
-        << " case sensitive " << case_sensitive;
+        << " letters " << sense;
   }
 }
 
