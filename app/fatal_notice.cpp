@@ -4,34 +4,32 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <cstdio>  // fprintf
+#include <string>
+
+#include "app/user_texts.hpp"
+#include "support/fatal_policy.hpp"
 
 namespace mosuo {
-namespace {
-
-QString describe(fatal_reason reason, int code) {
-  switch (reason) {
-    case fatal_reason::start_window:
-      return QStringLiteral("载入启动窗口失败！");
-    case fatal_reason::out_of_memory:
-      return QStringLiteral("内存不足，无法为新的数据分配内存！");
-    case fatal_reason::element_index:
-      return QStringLiteral("数组成员下标超出范围！错误码：%1").arg(code);
-  }
-  return QStringLiteral("未知错误！");
-}
-
-}  // namespace
-
-void show_fatal_notice(fatal_reason reason, int code) {
+void show_fatal_notice(std::string_view message) {
   if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
-    std::fprintf(stderr, "mosuo: fatal error: %s (code %d)\n", fatal_description(reason), code);
+    std::fprintf(stderr, "mosuo: %.*s\n", static_cast<int>(message.size()), message.data());
     return;
   }
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), describe(reason, code),
-                  QMessageBox::Ok);
+  QMessageBox box(QMessageBox::Critical, QString::fromUtf8(texts::fatal_caption),
+                  QString::fromUtf8(message), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
-  box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+  box.button(QMessageBox::Ok)->setText(QString::fromUtf8(texts::ok_button));
   box.exec();
+}
+
+void tell_in_fatal_notice(fatal_reason reason, int code) {
+  switch (reason) {
+    case fatal_reason::out_of_memory:
+      return show_fatal_notice(texts::out_of_memory);
+    case fatal_reason::element_index:
+      return show_fatal_notice(std::string(texts::element_index) + std::to_string(code));
+  }
+  tell_on_standard_error(reason, code);
 }
 
 }  // namespace mosuo

@@ -4,6 +4,8 @@
 #include <unicode/ucnv_cb.h>  // writing from conversion callbacks
 
 #include <algorithm>
+#include <cstdio>   // fprintf
+#include <cstdlib>  // abort
 #include <cstring>  // memchr
 #include <memory>
 
@@ -58,13 +60,40 @@ void unmappable_to_bytes(const void*, UConverterFromUnicodeArgs* args, const UCh
   ucnv_cbFromUWriteBytes(args, &byte, 1, 0, error);
 }
 
+// With the callbacks above and room for the longest result, a conversion can
+// only fail for want of memory; anything else is a broken ICU, and a text is
+// never shortened quietly.
+void check(UErrorCode error) {
+  if (U_SUCCESS(error)) return;
+  if (error == U_MEMORY_ALLOCATION_ERROR) fatal(fatal_reason::out_of_memory);
+  std::fprintf(stderr, "mosuo: code page conversion failed: %s\n", u_errorName(error));
+  std::abort();
+}
+
 converter_ptr open_code_page() {
   UErrorCode error = U_ZERO_ERROR;
   converter_ptr converter(ucnv_open(code_page_name, &error));
-  if (U_FAILURE(error)) fatal(fatal_reason::start_window);  // ICU's data lacks the code page
+  check(error);  // the program checks at start that ICU's data has the code page
   ucnv_setToUCallBack(converter.get(), bytes_to_placeholders, nullptr, nullptr, nullptr, &error);
   ucnv_setFromUCallBack(converter.get(), unmappable_to_bytes, nullptr, nullptr, nullptr, &error);
+  check(error);
   return converter;
+}
+
+// Runs a whole conversion through `convert` (ucnv_toUnicode or
+// ucnv_fromUnicode) into `target`, which has room for all of it, in pieces so
+// that the converter's 32-bit counters never overflow. Gives the target's end.
+template <typename From, typename To, typename Convert>
+To* convert_whole(Convert convert, UConverter* converter, const From* source, const From* end,
+                  To* target, To* target_end) {
+  while (true) {
+    const From* const piece_end = source + std::min<std::size_t>(end - source, chunk_length);
+    const bool last = piece_end == end;
+    UErrorCode error = U_ZERO_ERROR;
+    convert(converter, &target, target_end, &source, piece_end, nullptr, last, &error);
+    check(error);
+    if (last) return target;
+  }
 }
 
 // CR LF becomes the field's line break and a lone LF or CR its stand-in, in
@@ -92,23 +121,20 @@ void mark_line_breaks(QString& shown) {
 
 }  // namespace
 
+bool code_page_available() {
+  UErrorCode error = U_ZERO_ERROR;
+  const converter_ptr converter(ucnv_open(code_page_name, &error));
+  return U_SUCCESS(error);
+}
+
 QString field_text_from_value(text_view value) {
   const converter_ptr converter = open_code_page();
   // Each byte gives at most one UTF-16 unit: a pair gives one, a placeholder one.
   QString shown(static_cast<qsizetype>(value.size()), Qt::Uninitialized);
   auto* const begin = reinterpret_cast<UChar*>(shown.data());
-  UChar* target = begin;
-  const char* source = value.data();
-  const char* const end = source + value.size();
-  while (true) {
-    const char* const piece_end = source + std::min<std::size_t>(end - source, chunk_length);
-    const bool last = piece_end == end;
-    UErrorCode error = U_ZERO_ERROR;
-    ucnv_toUnicode(converter.get(), &target, begin + shown.size(), &source, piece_end, nullptr,
-                   last, &error);
-    if (last || U_FAILURE(error)) break;
-  }
-  shown.truncate(target - begin);
+  const UChar* const end = convert_whole(ucnv_toUnicode, converter.get(), value.data(),
+                                         value.data() + value.size(), begin, begin + shown.size());
+  shown.truncate(end - begin);
   if (value.find_first_of("\r\n") != text_view::npos) mark_line_breaks(shown);
   return shown;
 }
@@ -118,18 +144,10 @@ text value_from_field_text(QStringView raw) {
   // Each unit gives at most two bytes: a double-byte character or CR LF.
   text value(static_cast<std::size_t>(raw.size()) * 2, '\0');
   char* const begin = value.data();
-  char* target = begin;
   const auto* source = reinterpret_cast<const UChar*>(raw.utf16());
-  const UChar* const end = source + raw.size();
-  while (true) {
-    const UChar* const piece_end = source + std::min<std::size_t>(end - source, chunk_length);
-    const bool last = piece_end == end;
-    UErrorCode error = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter.get(), &target, begin + value.size(), &source, piece_end, nullptr,
-                     last, &error);
-    if (last || U_FAILURE(error)) break;
-  }
-  value.resize(static_cast<std::size_t>(target - begin));
+  const char* const end = convert_whole(ucnv_fromUnicode, converter.get(), source,
+                                        source + raw.size(), begin, begin + value.size());
+  value.resize(static_cast<std::size_t>(end - begin));
   if (std::memchr(value.data(), '\0', value.size())) std::erase(value, '\0');  // U+0000 goes
   if (value.capacity() > value.size() + value.size() / 2) value.shrink_to_fit();
   return value;

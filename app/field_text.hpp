@@ -17,6 +17,9 @@ inline constexpr char16_t paragraph_separator_char = u'\u2029';   // a field's o
 // A byte the code page rejects (a lone lead byte) is held as U+DC00 plus the byte.
 inline constexpr char16_t lone_byte_base = u'\xDC00';
 
+// Whether ICU's data holds the code page; without it no field can show a text.
+bool code_page_available();
+
 // The text to give QPlainTextEdit::setPlainText for a value: CR LF becomes a
 // line break (U+2029), a lone LF and a lone CR become the characters above.
 // It is the raw text the field then holds, so the two functions are inverses.

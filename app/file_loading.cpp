@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>  // strerror
 
+#include "app/user_texts.hpp"
 #include "text/bytes.hpp"
 
 namespace mosuo {
@@ -35,9 +36,10 @@ loaded_file load_file(const std::string& path) {
   if (file.fd < 0) return system_failure();
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return system_failure();
-  if (S_ISDIR(info.st_mode)) return failure("这是一个文件夹，不是文件");
-  if (!S_ISREG(info.st_mode)) return failure("不是普通文件（管道、设备或套接字不能载入）");
-  if (info.st_size > largest_loadable_file) return failure("文件太大：2 GiB 或更大的文件不能载入");
+  if (S_ISDIR(info.st_mode)) return failure(std::string(texts::load_failed_folder));
+  if (!S_ISREG(info.st_mode)) return failure(std::string(texts::load_failed_not_regular));
+  if (info.st_size > largest_loadable_file)
+    return failure(std::string(texts::load_failed_too_large));
 
   // The length is taken once; a file that changes while it is read gives at
   // most that many bytes, as many as arrive.

@@ -5,25 +5,42 @@
 #include <memory>
 
 #include "app/fatal_notice.hpp"
+#include "app/field_text.hpp"
 #include "app/file_chooser.hpp"
 #include "app/main_window.hpp"
 #include "app/notice_box.hpp"
+#include "app/user_texts.hpp"
+#include "support/fatal_policy.hpp"
+
+namespace {
+
+// The main window, or nothing when it cannot be made; the fields cannot show
+// a text without the code page.
+std::unique_ptr<mosuo::MainWindow> make_window(mosuo::notice_box& notices,
+                                               mosuo::file_chooser& files) {
+  if (!mosuo::code_page_available()) return nullptr;
+  try {
+    return std::make_unique<mosuo::MainWindow>(notices, files);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QGuiApplication::setDesktopFileName(QStringLiteral("org.mosuo.Mosuo"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.mosuo.Mosuo.svg")));
   QDir::setCurrent(QCoreApplication::applicationDirPath());
-  mosuo::install_out_of_memory_handler();
-  mosuo::set_fatal_handler(mosuo::show_fatal_notice);
+  mosuo::install_fatal_policy(mosuo::tell_in_fatal_notice);
 
   mosuo::message_box_notice notices;
   mosuo::dialog_file_chooser files;
-  std::unique_ptr<mosuo::MainWindow> window;
-  try {
-    window = std::make_unique<mosuo::MainWindow>(notices, files);
-  } catch (...) {
-    mosuo::fatal(mosuo::fatal_reason::start_window);
+  const std::unique_ptr<mosuo::MainWindow> window = make_window(notices, files);
+  if (window == nullptr) {
+    mosuo::show_fatal_notice(mosuo::texts::start_window_failed);
+    return -1;
   }
   window->show_at_start();
   return QApplication::exec();  // 0 once the window is closed

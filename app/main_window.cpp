@@ -18,7 +18,6 @@
 #include "app/transparent_label.hpp"
 #include "app/wrap_policy.hpp"
 #include "app/wrapping_button.hpp"
-#include "text/commands.hpp"
 
 namespace mosuo {
 namespace {
@@ -27,11 +26,9 @@ QString qs(std::string_view utf8) {
   return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-const control_def& definition(std::string_view name) {
+constexpr const control_def& definition(std::string_view name) {
   return *std::ranges::find(window_def::controls, name, &control_def::name);
 }
-
-// A command may run for seconds on a large text.
 
 QWidget* create_control(const control_def& def, QWidget* parent) {
   const QString caption = qs(def.caption);
@@ -110,15 +107,19 @@ MainWindow::~MainWindow() {
 void MainWindow::build_menu_bar() {
   menuBar()->setNativeMenuBar(false);  // the bar belongs to the window's own frame
   QMenu* menu = nullptr;
-  for (const menu_item_def& item : window_def::menu_bar) {
-    if (item.level == 0) {
-      menu = menuBar()->addMenu(qs(item.caption));
-    } else if (item.caption == "-") {
-      menu->addSeparator();
-    } else {
-      QAction* action = menu->addAction(qs(item.caption));
-      if (item.command != menu_command::none)
-        menu_actions_[static_cast<std::size_t>(item.command)] = action;
+  for (const menu_row& row : window_def::menu_bar) {
+    switch (row.kind) {
+      case menu_row_kind::menu:
+        menu = menuBar()->addMenu(qs(row.caption));
+        break;
+      case menu_row_kind::separator:
+        menu->addSeparator();
+        break;
+      case menu_row_kind::item:
+        QAction* action = menu->addAction(qs(row.caption));
+        if (row.command != menu_command::none)
+          connect(action, &QAction::triggered, this, [this, &row] { run(row); });
+        break;
     }
   }
 }
@@ -148,30 +149,42 @@ void MainWindow::build_controls() {
   }
 }
 
+// One line a binding: each handler reads what it needs, calls the core and
+// writes one field.
 void MainWindow::connect_controls() {
   for (const control_def& def : window_def::controls) {
-    if (def.event == binding::none) continue;
     QObject* control = controls_.at(def.name);
-    const binding event = def.event;
-    if (auto* label = qobject_cast<TransparentLabel*>(control)) {
-      connect(label, &TransparentLabel::left_pressed, this, [this, event] { run(event); });
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-      connect(button, &QAbstractButton::clicked, this, [this, event] { run(event); });
-    } else if (auto* edit = qobject_cast<TextField*>(control)) {
-      connect(edit, &TextField::focus_lost, this, [this, event](Qt::FocusReason reason) {
-        if (is_focus_loss(reason)) run(event);
-      });
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    switch (def.event) {
+      case binding::none:
+        break;
+      case binding::run_command:
+        connect(button, &QAbstractButton::clicked, this, [this, &def] { run(*def.command); });
+        break;
+      case binding::normalise_on_focus_loss:
+        connect(static_cast<TextField*>(control), &TextField::focus_lost, this,
+                [this](Qt::FocusReason reason) {
+                  if (is_focus_loss(reason)) normalise_source();
+                });
+        break;
+      case binding::unfinished_notice:
+        connect(static_cast<TransparentLabel*>(control), &TransparentLabel::left_pressed, this,
+                [this] { notice(texts::unfinished_notice); });
+        break;
+      case binding::case_flag:
+        connect(button, &QAbstractButton::clicked, this, [this](bool ticked) {
+          case_flag_ = ticked ? case_sense::exact : case_sense::ascii_folded;
+        });
+        break;
+      case binding::clear_fields:
+        connect(button, &QAbstractButton::clicked, this, [this] { clear_fields(); });
+        break;
     }
   }
   for (const std::string_view name : {source_field, content_field, result_field}) {
     field(name)->set_line_limit(limits_.line);
     connect(field(name), &TextField::paste_refused, this,
-            [this] { notice(too_large_notice_text); });
-  }
-  for (std::size_t i = 0; i < menu_actions_.size(); ++i) {
-    if (menu_actions_[i] == nullptr) continue;
-    const auto command = static_cast<menu_command>(i);
-    connect(menu_actions_[i], &QAction::triggered, this, [this, command] { run(command); });
+            [this] { notice(texts::too_large_notice); });
   }
 }
 
@@ -232,10 +245,6 @@ TextField* MainWindow::field(std::string_view name) const {
   return static_cast<TextField*>(controls_.at(name));
 }
 
-QAction* MainWindow::menu_action(menu_command command) const {
-  return menu_actions_[static_cast<std::size_t>(command)];
-}
-
 text MainWindow::read(std::string_view field_name) const {
   return field(field_name)->value();
 }
@@ -243,7 +252,7 @@ text MainWindow::read(std::string_view field_name) const {
 bool MainWindow::write(std::string_view field_name, text_view value) {
   const QString shown = field_text_from_value(value);
   if (shown.size() > limits_.characters || longest_line(shown) > limits_.line) {
-    notice(too_large_notice_text);
+    notice(texts::too_large_notice);
     return false;
   }
   field(field_name)->show_text(shown);
@@ -270,72 +279,33 @@ void MainWindow::modal(const std::function<void()>& open) {
     had_focus->setFocus(Qt::ActiveWindowFocusReason);
 }
 
-// Runs only when the text may hold something to change, so that an unchanged
-// field keeps its caret, selection, scroll position and undo history.
+// The source field's own command, run on it when it loses the focus. It runs
+// only when the text may hold something to change, so that an unchanged field
+// keeps its caret, selection, scroll position and undo history.
 void MainWindow::normalise_source() {
+  constexpr const panel_command* normalise = definition(source_field).command;
   TextField* source = field(source_field);
   if (!source->changed_since_mark()) return;
+  const busy_cursor busy;
   const text before = source->value();
-  const text after = normalise_full_width(before);
+  const text after = normalise->run({before, {}, case_flag_});
   if (after != before) source->replace_in_place(field_text_from_value(after));
   source->mark_unchanged();
 }
 
-void MainWindow::run(binding event) {
+void MainWindow::run(const panel_command& command) {
   const busy_cursor busy;
-  switch (event) {
-    case binding::none:
-      break;
-    case binding::unfinished_notice:
-      notice(unfinished_notice_text);
-      break;
-    case binding::case_flag:
-      case_flag_ = static_cast<QCheckBox*>(control("选择框1是否区分大小写"))->isChecked()
-                       ? case_sense::exact
-                       : case_sense::ascii_folded;
-      break;
-    case binding::delete_spaces:
-      write(result_field, delete_spaces(read(source_field)));
-      break;
-    case binding::delete_line_breaks:
-      write(result_field, delete_line_breaks(read(source_field)));
-      break;
-    case binding::delete_tab_line_breaks:
-      write(result_field, delete_tab_line_breaks(read(source_field)));
-      break;
-    case binding::delete_content:
-      write(result_field, delete_content(read(source_field), read(content_field), case_flag_));
-      break;
-    case binding::delete_all:
-      if (notice(clear_question, clear_caption, notice_buttons::ok_cancel) == notice_answer::ok)
-        for (const std::string_view name : {content_field, source_field, result_field})
-          write(name, {});
-      break;
-    case binding::delete_repeated_characters:
-      write(result_field, delete_repeated_characters(read(source_field), case_flag_));
-      break;
-    case binding::delete_repeated_lines:
-      write(result_field, delete_repeated_lines(read(source_field), case_flag_));
-      break;
-    case binding::to_byte_list:
-      write(result_field, to_byte_list(read(source_field)));
-      break;
-    case binding::from_byte_list:
-      write(result_field, from_byte_list(read(source_field)));
-      break;
-    case binding::to_hex_dump:
-      write(result_field, to_hex_dump(read(source_field)));
-      break;
-    case binding::to_upper_case:
-      write(content_field, to_upper_case(read(source_field)));
-      break;
-    case binding::to_lower_case:
-      write(content_field, to_lower_case(read(source_field)));
-      break;
-    case binding::normalise_full_width:
-      normalise_source();
-      break;
-  }
+  const text source = read(source_field);
+  const text content = command.reads_content ? read(content_field) : text();
+  write(control_of(command.writes), command.run({source, content, case_flag_}));
+}
+
+void MainWindow::clear_fields() {
+  if (notice(texts::clear_question, texts::clear_caption, notice_buttons::ok_cancel) !=
+      notice_answer::ok)
+    return;
+  const busy_cursor busy;
+  for (const std::string_view name : {content_field, source_field, result_field}) write(name, {});
 }
 
 }  // namespace mosuo

@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QMainWindow>
-#include <array>
 #include <functional>
 #include <limits>
 #include <map>
@@ -12,10 +11,10 @@
 
 #include "app/file_chooser.hpp"
 #include "app/notice_box.hpp"
+#include "app/user_texts.hpp"
 #include "app/window_table.hpp"
+#include "text/panel_commands.hpp"
 #include "text/text.hpp"
-
-class QAction;
 
 namespace mosuo {
 
@@ -37,10 +36,6 @@ struct busy_cursor {
   busy_cursor& operator=(const busy_cursor&) = delete;
 };
 
-// Shown instead of writing a text a field cannot hold: a result or a paste.
-inline constexpr std::string_view too_large_notice_text =
-    "文本太大，文本框容纳不下，没有写入任何文本框。";
-
 class MainWindow : public QMainWindow {
   Q_OBJECT
 
@@ -52,7 +47,6 @@ class MainWindow : public QMainWindow {
   // a plain QObject; every other control a widget).
   QObject* control(std::string_view name) const;
   TextField* field(std::string_view name) const;
-  QAction* menu_action(menu_command command) const;
 
   // A field's whole text value, and replacing it; a value too large for a
   // field shows a notice, changes nothing and gives false.
@@ -60,7 +54,7 @@ class MainWindow : public QMainWindow {
   bool write(std::string_view field_name, text_view value);
 
   // Shows a notice box and gives the focus back to the control that had it.
-  notice_answer notice(std::string_view text, std::string_view caption = default_caption,
+  notice_answer notice(std::string_view text, std::string_view caption = texts::default_caption,
                        notice_buttons buttons = notice_buttons::ok);
 
   // Runs a modal box or dialog: the source field's focus loss first, the
@@ -74,8 +68,9 @@ class MainWindow : public QMainWindow {
   // gives the focus to the first control of the tab order.
   void show_at_start();
 
-  void run(binding event);
-  void run(menu_command command);
+  // Reads what the command's row says, runs it, writes its field.
+  void run(const panel_command& command);
+  void run(const menu_row& item);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -87,6 +82,7 @@ class MainWindow : public QMainWindow {
   void set_tab_order();
   void move_focus(bool forward);
   void normalise_source();
+  void clear_fields();
   void load(std::string_view field_name);
   void exit_program();
 
@@ -96,7 +92,6 @@ class MainWindow : public QMainWindow {
   const field_limits limits_;
   case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
   std::map<std::string_view, QObject*> controls_;
-  std::array<QAction*, static_cast<std::size_t>(menu_command::notice_support) + 1> menu_actions_{};
 };
 
 }  // namespace mosuo

@@ -6,13 +6,13 @@
 #include "app/file_chooser.hpp"
 #include "app/file_loading.hpp"
 #include "app/main_window.hpp"
-#include "app/menu_notices.hpp"
+#include "app/user_texts.hpp"
 #include "text/primitives.hpp"
 
 namespace mosuo {
 
-void MainWindow::run(menu_command command) {
-  switch (command) {
+void MainWindow::run(const menu_row& item) {
+  switch (item.command) {
     case menu_command::none:
       break;
     case menu_command::load_source:
@@ -24,8 +24,8 @@ void MainWindow::run(menu_command command) {
     case menu_command::exit:
       exit_program();
       break;
-    default:
-      notice(menu_notice_text(command));
+    case menu_command::show_notice:
+      notice(item.notice);
       break;
   }
 }
@@ -40,7 +40,7 @@ void MainWindow::load(std::string_view field_name) {
   const busy_cursor busy;
   const loaded_file loaded = load_file(QFile::encodeName(*chosen).toStdString());
   if (!loaded.ok) {
-    notice(std::string(load_failed)
+    notice(std::string(texts::load_failed)
                .append(chosen->toStdString())
                .append("\r\n")
                .append(loaded.reason));
@@ -55,8 +55,8 @@ void MainWindow::exit_program() {
   const bool all_empty = text_equal(read(source_field), read(content_field)) &&
                          text_equal(read(result_field), read(content_field)) &&
                          text_equal(read(result_field), "");
-  if (!all_empty &&
-      notice(exit_question, default_caption, notice_buttons::ok_cancel) != notice_answer::ok) {
+  if (!all_empty && notice(texts::exit_question, texts::default_caption,
+                           notice_buttons::ok_cancel) != notice_answer::ok) {
     return;
   }
   // A close request: the window closes once the loop takes it up, after this

@@ -3,6 +3,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/user_texts.hpp"
+
 namespace mosuo {
 
 notice_answer message_box_notice::ask(const QString& text, const QString& caption,
@@ -12,9 +14,9 @@ notice_answer message_box_notice::ask(const QString& text, const QString& captio
   QMessageBox box(QMessageBox::NoIcon, caption, shown, QMessageBox::Ok, nullptr);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
-  box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
+  box.button(QMessageBox::Ok)->setText(QString::fromUtf8(texts::ok_button));
   if (buttons == notice_buttons::ok_cancel) {
-    box.addButton(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
+    box.addButton(QMessageBox::Cancel)->setText(QString::fromUtf8(texts::cancel_button));
     box.setEscapeButton(QMessageBox::Cancel);
   }
   box.setDefaultButton(QMessageBox::Ok);

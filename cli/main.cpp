@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "cli/cli_commands.hpp"
 #include "cli/read_all.hpp"
-#include "text/fatal.hpp"
+#include "support/fatal_policy.hpp"
+#include "text/panel_commands.hpp"
 
 namespace {
 
@@ -27,9 +27,9 @@ void print_help() {
       "to standard output. Text 1 is FILE, or standard input without FILE; the\n"
       "input ends at its first zero byte.\n\n"
       "Commands:\n");
-  for (const cli::command& c : cli::commands()) {
-    std::printf("  %-16s %.*s\n", std::string(c.name).c_str(), static_cast<int>(c.summary.size()),
-                c.summary.data());
+  for (const panel_command& c : panel_commands) {
+    std::printf("  %-16s %.*s%s\n", std::string(c.name).c_str(), static_cast<int>(c.summary.size()),
+                c.summary.data(), c.reads_case_flag ? " (--case-sensitive)" : "");
   }
   std::printf(
       "\nOptions:\n"
@@ -69,7 +69,7 @@ std::optional<text> read_text(const std::string& path, std::string& problem) {
 }
 
 int run(int argc, char** argv) {
-  const cli::command* command = nullptr;
+  const panel_command* command = nullptr;
   std::optional<std::string> source_path, content_path;
   case_sense sense = case_sense::ascii_folded;
   bool options_done = false;
@@ -93,7 +93,7 @@ int run(int argc, char** argv) {
     } else if (!options_done && arg.size() > 1 && arg[0] == '-') {
       return fail("unknown option " + std::string(arg));
     } else if (!command) {
-      command = cli::find_command(arg);
+      command = find_panel_command(arg);
       if (!command) return fail("unknown command " + std::string(arg));
     } else if (!source_path) {
       source_path = std::string(arg);
@@ -102,7 +102,7 @@ int run(int argc, char** argv) {
     }
   }
   if (!command) return fail("no COMMAND given");
-  if (command->needs_content && !content_path)
+  if (command->reads_content && !content_path)
     return fail(std::string(command->name) + " needs --content FILE");
 
   std::string problem;
@@ -126,6 +126,6 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  mosuo::install_out_of_memory_handler();
+  mosuo::install_fatal_policy(mosuo::tell_on_standard_error);
   return run(argc, argv);
 }

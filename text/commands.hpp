@@ -1,14 +1,14 @@
 // The commands of the operation panel: each a pure function of the texts it
 // reads and of the case flag, returning the text the command writes into its
-// field. `sense` is the check box "区分大小写" (see case_sense). Every command
-// runs in time linear in its input.
+// field (panel_commands.hpp says which field). `sense` is the check box
+// "区分大小写" (see case_sense). Every command runs in time linear in its input.
 #pragma once
 
 #include "text/text.hpp"
 
 namespace mosuo {
 
-// Deletions; each writes the result field.
+// Deletions.
 text delete_spaces(text_view source);           // ASCII and full-width spaces
 text delete_line_breaks(text_view source);      // CR LF, until none is left
 text delete_tab_line_breaks(text_view source);  // TAB CR LF, until none is left
@@ -16,12 +16,11 @@ text delete_tab_line_breaks(text_view source);  // TAB CR LF, until none is left
 // leaves the source as it is.
 text delete_content(text_view source, text_view content, case_sense sense);
 
-// Duplicate removal; each writes the result field.
+// Duplicate removal.
 text delete_repeated_characters(text_view source, case_sense sense);
 text delete_repeated_lines(text_view source, case_sense sense);
 
-// Conversions. The byte list, its reverse and the hex dump write the result
-// field; the letter cases write the content field.
+// Conversions.
 text to_byte_list(text_view source);    // {65,66}
 text from_byte_list(text_view source);  // {72,105} gives Hi
 text to_hex_dump(text_view source);     // 41 42
@@ -29,7 +28,7 @@ text to_upper_case(text_view source);
 text to_lower_case(text_view source);
 
 // Full-width braces and commas (A3 FB, A3 FD, A3 AC) as their ASCII forms,
-// run on the source field when it loses the focus.
+// run on text ① when its field loses the focus.
 text normalise_full_width(text_view source);
 
 }  // namespace mosuo

@@ -22,6 +22,7 @@
 #include "app/text_field.hpp"
 #include "corpus.hpp"
 #include "text/commands.hpp"
+#include "text/panel_commands.hpp"
 
 namespace {
 
@@ -35,46 +36,28 @@ class answer_ok final : public mosuo::notice_box {
   }
 };
 
+// The buttons measured: every control of the window's table that runs a
+// command, and "全部".
 struct button_case {
   const char* name;
-  const char* caption;
+  QString caption;
+  const mosuo::panel_command* command;  // nullptr: "全部"
   std::string_view target;
-  bool byte_list_source;  // text ① is a byte list of the corpus instead
-  text (*command)(const text& source, const text& content);  // the core's part alone
 };
 
-constexpr button_case buttons[] = {
-    {"按钮1删除空格", "空格", mosuo::result_field, false,
-     [](const text& s, const text&) { return mosuo::delete_spaces(s); }},
-    {"按钮2删除换行符", "换行符", mosuo::result_field, false,
-     [](const text& s, const text&) { return mosuo::delete_line_breaks(s); }},
-    {"按钮14清除TAB", "Tab", mosuo::result_field, false,
-     [](const text& s, const text&) { return mosuo::delete_tab_line_breaks(s); }},
-    {"按钮6删除指定", "删除指定", mosuo::result_field, false,
-     [](const text& s, const text& c) {
-       return mosuo::delete_content(s, c, mosuo::case_sense::ascii_folded);
-     }},
-    {"按钮3删除重复字符", "重复字符", mosuo::result_field, false,
-     [](const text& s, const text&) {
-       return mosuo::delete_repeated_characters(s, mosuo::case_sense::ascii_folded);
-     }},
-    {"按钮3删除重复行", "重复行", mosuo::result_field, false,
-     [](const text& s, const text&) {
-       return mosuo::delete_repeated_lines(s, mosuo::case_sense::ascii_folded);
-     }},
-    {"按钮4转换字节集", "字节集", mosuo::result_field, false,
-     [](const text& s, const text&) { return mosuo::to_byte_list(s); }},
-    {"按钮8转换十六进制", "文本→十六进制", mosuo::result_field, false,
-     [](const text& s, const text&) { return mosuo::to_hex_dump(s); }},
-    {"按钮11", "字母大写", mosuo::content_field, false,
-     [](const text& s, const text&) { return mosuo::to_upper_case(s); }},
-    {"按钮10", "字母小写", mosuo::content_field, false,
-     [](const text& s, const text&) { return mosuo::to_lower_case(s); }},
-    {"按钮4转换文本", "字节集→文本", mosuo::result_field, true,
-     [](const text& s, const text&) { return mosuo::from_byte_list(s); }},
-    {"按钮14删除全部", "全部", mosuo::result_field, false,
-     [](const text&, const text&) { return text(); }},
-};
+std::vector<button_case> buttons() {
+  std::vector<button_case> cases;
+  for (const mosuo::control_def& def : mosuo::window_def::controls) {
+    if (def.event == mosuo::binding::run_command) {
+      cases.push_back({def.name.data(), QString::fromUtf8(def.caption), def.command,
+                       mosuo::control_of(def.command->writes)});
+    } else if (def.event == mosuo::binding::clear_fields) {
+      cases.push_back(
+          {def.name.data(), QString::fromUtf8(def.caption), nullptr, mosuo::result_field});
+    }
+  }
+  return cases;
+}
 
 double seconds(const QElapsedTimer& timer) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e9;
@@ -118,9 +101,11 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
   std::printf("\n== text ①: %zu MB of corpus (%zu bytes)\n", megabytes, corpus.size());
   std::printf("%-14s %8s | %7s %7s %7s %7s  %s\n", "button", "whole s", "read", "command", "write",
               "paint", "result bytes");
-  for (const button_case& button : buttons) {
-    if (!only.isEmpty() && !only.contains(QString::fromUtf8(button.caption))) continue;
-    const text& source = button.byte_list_source ? byte_list : corpus;
+  for (const button_case& button : buttons()) {
+    if (!only.isEmpty() && !only.contains(button.caption)) continue;
+    const bool reads_byte_list =
+        button.command != nullptr && button.command->name == "from-byte-list";
+    const text& source = reads_byte_list ? byte_list : corpus;
     window.write(mosuo::source_field, source);
     window.write(mosuo::content_field, content);
     window.write(mosuo::result_field, {});
@@ -137,7 +122,9 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
     const text read = window.read(mosuo::source_field);
     const double read_s = seconds(timer);
     timer.restart();
-    const text result = button.command(read, content);
+    const text result = button.command != nullptr
+                            ? button.command->run({read, content, mosuo::case_sense::ascii_folded})
+                            : text();
     const double command_s = seconds(timer);
     timer.restart();
     window.write(button.target, result);  // the field boundary, the limits and the layout
@@ -146,8 +133,8 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
     window.field(button.target)->viewport()->repaint();
     QApplication::sync();
     const double paint_s = seconds(timer);
-    std::printf("%-14s %8.2f | %7.2f %7.2f %7.2f %7.2f  %zu\n", button.caption, whole, read_s,
-                command_s, write_s, paint_s, result_size);
+    std::printf("%-14s %8.2f | %7.2f %7.2f %7.2f %7.2f  %zu\n", qPrintable(button.caption), whole,
+                read_s, command_s, write_s, paint_s, result_size);
     std::fflush(stdout);
   }
   window.write(mosuo::source_field, {});

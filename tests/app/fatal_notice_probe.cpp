@@ -8,10 +8,11 @@
 #include <cstdio>
 
 #include "app/fatal_notice.hpp"
+#include "support/fatal_policy.hpp"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  mosuo::set_fatal_handler(mosuo::show_fatal_notice);
+  mosuo::install_fatal_policy(mosuo::tell_in_fatal_notice);
   QTimer::singleShot(0, [] {
     QTimer::singleShot(100, [] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());

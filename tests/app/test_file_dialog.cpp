@@ -41,7 +41,7 @@ class FileDialogTest : public QObject {
       QTest::keyClick(name, Qt::Key_Return);
     });
     answer.start();
-    window.run(menu_command::load_source);
+    window.run(mosuo::testing::menu_item("载入文本1"));
     QVERIFY(typed);
     QCOMPARE(prefilled, QString());
     const text value = window.read(source_field);
@@ -49,7 +49,7 @@ class FileDialogTest : public QObject {
              QByteArray("\xD6\xD0\r\nab"));
 
     typed = false;  // the second opening shows the remembered path
-    window.run(menu_command::load_content);
+    window.run(mosuo::testing::menu_item("载入文本2"));
     QVERIFY(typed);
     QCOMPARE(QFileInfo(prefilled).fileName(), QStringLiteral("chosen.txt"));
     QVERIFY(notices.shown.empty());

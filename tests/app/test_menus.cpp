@@ -7,7 +7,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "app/menu_notices.hpp"
+#include "app/user_texts.hpp"
 #include "window_fixture.hpp"
 
 using namespace mosuo;
@@ -66,10 +66,10 @@ class MenusTest : public QObject {
         "作者只是编程界的小菜鸟~~~"
         "\r\n如果想支持作者可在软件界面选择菜单里的“关于”→“支持作者”获取捐爱心的方式！");
     row("更新", "更新系统正在完善，敬请期待！");
-    row("反馈BUG", "如发现本软件有BUG可以练习作者对本软件进行改进！\r\nQQ:" + qs(author_qq));
+    row("反馈BUG", "如发现本软件有BUG可以练习作者对本软件进行改进！\r\nQQ:" + qs(texts::author_qq));
     row("支持作者",
         "如果您支持作者继续开发新的功能和新的软件，您可以捐点爱心给作者增加其开发的动力！\r\nQQ：" +
-            qs(author_qq) + "\r\n支付宝：" + qs(author_alipay));
+            qs(texts::author_qq) + "\r\n支付宝：" + qs(texts::author_alipay));
   }
   void each_item_shows_its_notice() {
     QFETCH(QString, item);

@@ -250,7 +250,7 @@ class PanelCommandsTest : public QObject {
     fixture_->click("按钮4转换字节集");
     QCOMPARE(fixture_->notices.shown.size(), result.isEmpty() ? 1u : 0u);
     if (result.isEmpty())
-      QCOMPARE(fixture_->notices.shown[0].text, mosuo::testing::qs(mosuo::too_large_notice_text));
+      QCOMPARE(fixture_->notices.shown[0].text, mosuo::testing::qs(mosuo::texts::too_large_notice));
     QCOMPARE(fixture_->value("编辑框3"), result.isEmpty() ? QByteArray("kept") : result);
     QCOMPARE(fixture_->value("编辑框1"), source);
   }

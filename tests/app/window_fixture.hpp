@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <algorithm>  // std::ranges::find
 #include <deque>
 #include <functional>
 #include <memory>
@@ -69,6 +70,11 @@ class scripted_files final : public file_chooser {
     return choice;
   }
 };
+
+// The menu bar's row of that caption.
+inline const menu_row& menu_item(std::string_view caption) {
+  return *std::ranges::find(window_def::menu_bar, caption, &menu_row::caption);
+}
 
 // A shown, active main window with its scripted notice box and dialog.
 struct window_fixture {

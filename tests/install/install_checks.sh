@@ -15,8 +15,6 @@ app_data=$([[ $app_data =~ ^(1|ON|TRUE|YES)$ ]] && echo 1 || echo 0)
 
 export LC_ALL=C.UTF-8
 app_id=org.mosuo.Mosuo
-cli_commands=(spaces line-breaks tab-line-breaks delete-text repeated-chars repeated-lines
-              byte-list from-byte-list hex upper lower full-width)
 cli_options=(--case-sensitive --content --help --version)
 icon_sizes=(16 24 32 48 64 128 256)
 
@@ -51,6 +49,16 @@ same_lists() {  # what, expected, actual
 }
 
 need_root() { [[ -d $root/usr ]] || fail "nothing installed in $root; the stage check runs first"; }
+
+# The commands as mosuo-cli --help lists them: the program's own table, which
+# the manual page and the completion must follow word for word.
+table_commands() {
+  "$root/usr/bin/mosuo-cli" --help | awk '/^Commands:/ { on = 1; next } on && NF == 0 { exit } on { print $1 }'
+}
+same_words() {  # what, expected words, actual words
+  [[ $(xargs -n1 <<<"$2" | LC_ALL=C sort | xargs) == $(xargs -n1 <<<"$3" | LC_ALL=C sort | xargs) ]] ||
+    fail "$1 lists \"$(xargs <<<"$3")\", the program's commands are \"$(xargs <<<"$2")\""
+}
 
 case $check in
   stage)
@@ -119,9 +127,14 @@ case $check in
       echo "$text"
     }
     rendered=$(render "$root/usr/share/man/man1/mosuo-cli.1.gz")
-    for word in "${cli_commands[@]}" "${cli_options[@]}"; do
+    for word in "${cli_options[@]}"; do
       grep -qw -- "$word" <<<"$rendered" || fail "the manual page of mosuo-cli does not mention $word"
     done
+    # each entry of the COMMANDS section is a .TP followed by .B name
+    described=$(zcat "$root/usr/share/man/man1/mosuo-cli.1.gz" |
+      awk '/^\.SH/ { on = $2 == "COMMANDS"; next } on && previous == ".TP" && $1 == ".B" { print $2 } { previous = $0 }' |
+      sed 's/\\-/-/g')
+    same_words "the manual page's COMMANDS section" "$(table_commands)" "$described"
     if [[ $app_data == 1 ]]; then
       render "$root/usr/share/man/man1/mosuo.1.gz" >/dev/null
     fi
@@ -130,6 +143,8 @@ case $check in
   completion)
     need_root
     script=$root/usr/share/bash-completion/completions/mosuo-cli
+    offered=$(bash -c 'source "$1"; COMP_WORDS=(mosuo-cli ""); COMP_CWORD=1; _mosuo_cli; echo "${COMPREPLY[@]}"' _ "$script")
+    same_words "the completion of a command" "$(table_commands)" "$offered"
     bash -c '
       source "$1"
       complete -p mosuo-cli >/dev/null || { echo "no completion registered for mosuo-cli"; exit 1; }
@@ -176,7 +191,12 @@ CASES
     tool=$root/usr/bin/mosuo-cli
     help=$("$tool" --help) || fail "mosuo-cli --help failed"
     [[ -n $help ]] || fail "mosuo-cli --help printed nothing"
-    for word in "${cli_commands[@]}" --case-sensitive --content; do
+    commands=$(table_commands)
+    [[ -n $commands ]] || fail "mosuo-cli --help lists no commands"
+    for command in $commands; do  # each one it lists runs
+      printf 'AB' | "$tool" "$command" --content /dev/null >/dev/null || fail "mosuo-cli $command failed"
+    done
+    for word in --case-sensitive --content; do
       grep -qw -- "$word" <<<"$help" || fail "mosuo-cli --help does not mention $word"
     done
     "$tool" --version | grep -qF "$version" || fail "mosuo-cli --version does not print $version"

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>   // fprintf
+#include <cstdlib>  // _Exit
 #include <vector>
 
 #include "text/bytes.hpp"
+#include "text/fatal.hpp"
 
 namespace mosuo {
 namespace {
@@ -97,6 +100,10 @@ TEST(Bytes, Concatenation) {
 }
 
 TEST(BytesDeathTest, ElementCheckFailsFatally) {
+  set_fatal_handler([](fatal_reason, int code) {
+    std::fprintf(stderr, "code %d", code);
+    std::_Exit(-1);
+  });
   const byte_sequence empty, two{1, 2};
   EXPECT_EXIT(bytes_get(two, 0), testing::ExitedWithCode(255), "code 4");
   EXPECT_EXIT(bytes_get(two, 3), testing::ExitedWithCode(255), "code 1");

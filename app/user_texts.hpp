@@ -1,0 +1,81 @@
+// Every text the window says to its user, in one place: the notices, the
+// questions, the reasons a file does not load, the fatal errors and the
+// buttons of the boxes. The captions of the controls and menus belong to the
+// window's tables (window_table.hpp). A line break inside a text is CR LF, as
+// the fields have it; no text ends with one.
+#pragma once
+
+#include <algorithm>  // std::copy_n
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace mosuo::texts {
+
+// A text made of pieces when the program is compiled, for the notices that
+// hold a contact number.
+template <std::size_t... Sizes>
+consteval auto joined(const char (&... pieces)[Sizes]) {
+  std::array<char, (Sizes + ...) - sizeof...(Sizes)> out{};
+  std::size_t at = 0;
+  ((std::copy_n(pieces, Sizes - 1, out.begin() + at), at += Sizes - 1), ...);
+  return out;
+}
+template <const auto& Joined>
+inline constexpr std::string_view view = {Joined.data(), Joined.size()};
+
+// The author's contact numbers.
+inline constexpr char author_qq[] = "123456789";
+inline constexpr char author_alipay[] = "13900000000";
+
+inline constexpr std::string_view default_caption = "信息：";
+
+// The notices of the menu items.
+inline constexpr std::string_view advanced_notice = "功能完善中。。。";
+inline constexpr std::string_view version_notice = "当前版本为：V1.0测试版本";
+inline constexpr std::string_view help_notice =
+    "作者正在孤军奋战努力地完善本软件的帮助文本及其功能！";
+inline constexpr std::string_view author_notice =
+    "作者只是编程界的小菜鸟~~~\r\n"
+    "如果想支持作者可在软件界面选择菜单里的“关于”→“支持作者”获取捐爱心的方式！";
+inline constexpr std::string_view update_notice = "更新系统正在完善，敬请期待！";
+// An ASCII colon after QQ here, a full-width one in the support notice.
+inline constexpr auto bug_report_notice_text =
+    joined("如发现本软件有BUG可以练习作者对本软件进行改进！\r\nQQ:", author_qq);
+inline constexpr std::string_view bug_report_notice = view<bug_report_notice_text>;
+inline constexpr auto support_notice_text = joined(
+    "如果您支持作者继续开发新的功能和新的软件，您可以捐点爱心给作者增加其开发的动力！\r\nQQ：",
+    author_qq, "\r\n支付宝：", author_alipay);
+inline constexpr std::string_view support_notice = view<support_notice_text>;
+
+// The answer of the two transparent labels over the unfinished controls.
+inline constexpr std::string_view unfinished_notice =
+    "当前版本为测试版，部分功能暂时未完善！下一个版本功能更多，尽情关注！";
+
+// The questions, with OK and Cancel.
+inline constexpr std::string_view exit_question = "当前还有未保存的数据,你真的不报存就要退出吗？";
+inline constexpr std::string_view clear_question = "你真的要把文本①、文本②、文本③全部清空吗？";
+inline constexpr std::string_view clear_caption = "警告";
+
+// Shown instead of writing a text a field cannot hold: a result or a paste.
+inline constexpr std::string_view too_large_notice =
+    "文本太大，文本框容纳不下，没有写入任何文本框。";
+
+// A file that does not load: this, its path, and the reason on the next line.
+inline constexpr std::string_view load_failed = "无法载入文件：";
+inline constexpr std::string_view load_failed_folder = "这是一个文件夹，不是文件";
+inline constexpr std::string_view load_failed_not_regular =
+    "不是普通文件（管道、设备或套接字不能载入）";
+inline constexpr std::string_view load_failed_too_large = "文件太大：2 GiB 或更大的文件不能载入";
+
+// The fatal error notice; the process ends when it is dismissed.
+inline constexpr std::string_view fatal_caption = "错误";
+inline constexpr std::string_view start_window_failed = "载入启动窗口失败！";
+inline constexpr std::string_view out_of_memory = "内存不足，无法为新的数据分配内存！";
+inline constexpr std::string_view element_index = "数组成员下标超出范围！错误码：";  // and the code
+
+// The buttons of the boxes.
+inline constexpr std::string_view ok_button = "确定";
+inline constexpr std::string_view cancel_button = "取消";
+
+}  // namespace mosuo::texts

@@ -1,0 +1,39 @@
+#include "support/fatal_policy.hpp"
+
+#include <cstdio>   // fprintf
+#include <cstdlib>  // _Exit
+#include <new>      // set_new_handler
+
+namespace mosuo {
+namespace {
+
+fatal_teller current_teller = tell_on_standard_error;
+
+[[noreturn]] void tell_and_end(fatal_reason reason, int code) {
+  current_teller(reason, code);
+  std::_Exit(-1);  // no destructors: the state may be broken
+}
+
+const char* description(fatal_reason reason) {
+  switch (reason) {
+    case fatal_reason::element_index:
+      return "element index out of range";
+    case fatal_reason::out_of_memory:
+      return "memory for a new value was refused";
+  }
+  return "unknown error";
+}
+
+}  // namespace
+
+void install_fatal_policy(fatal_teller tell) {
+  current_teller = tell;
+  set_fatal_handler(tell_and_end);
+  std::set_new_handler([] { fatal(fatal_reason::out_of_memory); });
+}
+
+void tell_on_standard_error(fatal_reason reason, int code) {
+  std::fprintf(stderr, "mosuo: fatal error: %s (code %d)\n", description(reason), code);
+}
+
+}  // namespace mosuo

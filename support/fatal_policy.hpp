@@ -1,0 +1,20 @@
+// How the programs stop on a fatal error: each tells the error its own way
+// (a line on standard error, the window's notice), then the process ends with
+// status -1. Memory refused anywhere is such an error.
+#pragma once
+
+#include "text/fatal.hpp"
+
+namespace mosuo {
+
+// Tells a fatal error; the policy ends the process after it returns.
+using fatal_teller = void (*)(fatal_reason reason, int code);
+
+// Every fatal error is told by `tell`, then the process ends with -1; every
+// refused allocation becomes fatal(out_of_memory).
+void install_fatal_policy(fatal_teller tell);
+
+// The error in a line of English on standard error, naming its code.
+void tell_on_standard_error(fatal_reason reason, int code);
+
+}  // namespace mosuo

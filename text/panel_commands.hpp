@@ -1,0 +1,83 @@
+// The operation panel's commands as one table: what each reads, the core
+// function it runs, the field it writes and its name for the shell. The
+// window's buttons, mosuo-cli and the benchmarks all read this table, so a new
+// command is one row here and one control row in the window's table.
+#pragma once
+
+#include <algorithm>  // std::ranges::find
+#include <array>
+#include <string_view>
+
+#include "text/commands.hpp"
+
+namespace mosuo {
+
+// The three fields: text ①, text ② and text ③.
+enum class field { source, content, result };
+
+// What a command is given: text ① always; text ② and the case flag are used
+// by the commands whose row says so.
+struct command_input {
+  text_view source;
+  text_view content;
+  case_sense sense;
+};
+
+struct panel_command {
+  std::string_view name;     // for the shell: mosuo-cli NAME
+  std::string_view summary;  // one line of mosuo-cli --help
+  bool reads_content;        // text ② as well
+  bool reads_case_flag;
+  field writes;
+  text (*run)(const command_input&);
+};
+
+// clang-format off
+inline constexpr auto panel_commands = std::to_array<panel_command>({
+    {"spaces", "delete ASCII and full-width spaces", false, false, field::result,
+     [](const command_input& in) { return delete_spaces(in.source); }},
+    {"line-breaks", "delete CR LF until none is left", false, false, field::result,
+     [](const command_input& in) { return delete_line_breaks(in.source); }},
+    {"tab-line-breaks", "delete TAB CR LF until none is left", false, false, field::result,
+     [](const command_input& in) { return delete_tab_line_breaks(in.source); }},
+    {"delete-text", "delete every occurrence of the --content text until none is left", true, true,
+     field::result,
+     [](const command_input& in) { return delete_content(in.source, in.content, in.sense); }},
+    {"repeated-chars", "keep the first copy of each character", false, true, field::result,
+     [](const command_input& in) { return delete_repeated_characters(in.source, in.sense); }},
+    {"repeated-lines", "empty every line that repeats an earlier one, keeping its line break",
+     false, true, field::result,
+     [](const command_input& in) { return delete_repeated_lines(in.source, in.sense); }},
+    {"byte-list", "write the bytes as a list: {65,66}", false, false, field::result,
+     [](const command_input& in) { return to_byte_list(in.source); }},
+    {"from-byte-list", "read a byte list back into text: {72,105} gives Hi", false, false,
+     field::result,
+     [](const command_input& in) { return from_byte_list(in.source); }},
+    {"hex", "write the bytes in hexadecimal: 41 42", false, false, field::result,
+     [](const command_input& in) { return to_hex_dump(in.source); }},
+    {"upper", "letters to upper case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
+     field::content,
+     [](const command_input& in) { return to_upper_case(in.source); }},
+    {"lower", "letters to lower case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
+     field::content,
+     [](const command_input& in) { return to_lower_case(in.source); }},
+    {"full-width", "full-width braces and commas to ASCII", false, false, field::source,
+     [](const command_input& in) { return normalise_full_width(in.source); }},
+});
+// clang-format on
+
+// The row of that name, or nullptr.
+constexpr const panel_command* find_panel_command(std::string_view name) {
+  const auto* row = std::ranges::find(panel_commands, name, &panel_command::name);
+  return row == panel_commands.end() ? nullptr : row;
+}
+
+// The row of that name, for tables built at compile time: a name without a
+// row does not compile.
+consteval const panel_command* panel_command_named(std::string_view name) {
+  const panel_command* row = find_panel_command(name);
+  if (row == nullptr) throw "no panel command has this name";
+  return row;
+}
+
+}  // namespace mosuo
