@@ -159,7 +159,8 @@ void MainWindow::connect_controls() {
       case binding::none:
         break;
       case binding::run_command:
-        connect(button, &QAbstractButton::clicked, this, [this, &def] { run(*def.command); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this, &command = *find_panel_command(def.command)] { run(command); });
         break;
       case binding::normalise_on_focus_loss:
         connect(static_cast<TextField*>(control), &TextField::focus_lost, this,
@@ -283,12 +284,12 @@ void MainWindow::modal(const std::function<void()>& open) {
 // only when the text may hold something to change, so that an unchanged field
 // keeps its caret, selection, scroll position and undo history.
 void MainWindow::normalise_source() {
-  constexpr const panel_command* normalise = definition(source_field).command;
+  static const panel_command& normalise = *find_panel_command(definition(source_field).command);
   TextField* source = field(source_field);
   if (!source->changed_since_mark()) return;
   const busy_cursor busy;
   const text before = source->value();
-  const text after = normalise->run({before, {}, case_flag_});
+  const text after = normalise.run({before, {}, case_flag_});
   if (after != before) source->replace_in_place(field_text_from_value(after));
   source->mark_unchanged();
 }

@@ -51,7 +51,7 @@ struct control_def {
   std::span<const std::string_view> items;  // a combo box's list entries
   std::string_view label;                   // the label whose caption names this control
   binding event = binding::none;
-  const panel_command* command = nullptr;  // what run_command and normalise_on_focus_loss run
+  std::string_view command = {};  // the panel command run_command and normalise_on_focus_loss run
 };
 
 enum class menu_row_kind { menu, item, separator };
@@ -107,10 +107,10 @@ inline constexpr auto controls = std::to_array<control_def>({
     {"组合框3", combo_box, "分组框4", 90, 61, 100, 20, "无", {}, {}},
     {"组合框2", combo_box, "分组框4", 90, 101, 100, 20, "无", {}, {}},
     {"组合框1", combo_box, "分组框4", 90, 141, 100, 20, "无", compare_items, {}},
-    {"按钮3删除重复行", button, "分组框3", 104, 96, 80, 32, "重复行", {}, {}, run_command, panel_command_named("repeated-lines")},
-    {"按钮4转换字节集", button, "分组框1", 112, 13, 80, 32, "字节集", {}, {}, run_command, panel_command_named("byte-list")},
+    {"按钮3删除重复行", button, "分组框3", 104, 96, 80, 32, "重复行", {}, {}, run_command, "repeated-lines"},
+    {"按钮4转换字节集", button, "分组框1", 112, 13, 80, 32, "字节集", {}, {}, run_command, "byte-list"},
     {"进度条1", progress_bar, {}, 344, 766, 208, 24, {}, {}, {}},
-    {"按钮14清除TAB", button, "分组框3", 8, 56, 80, 32, "Tab", {}, {}, run_command, panel_command_named("tab-line-breaks")},
+    {"按钮14清除TAB", button, "分组框3", 8, 56, 80, 32, "Tab", {}, {}, run_command, "tab-line-breaks"},
     {"标签3", label, {}, 8, 536, 98, 24, "文本③(处理结果)：", {}, {}},
     {"编辑框3", edit_field, {}, 8, 559, 336, 232, {}, {}, "标签3"},
     {"按钮20高级搜索", button, "分组框4", 8, 16, 80, 32, "搜索", {}, {}},
@@ -119,21 +119,21 @@ inline constexpr auto controls = std::to_array<control_def>({
     {"按钮19高级对比", button, "分组框4", 8, 136, 80, 32, "对比", {}, {}},
     {"分组框4", group_box, "分组框2", 6, 411, 202, 389, "高级", {}, {}},
     {"按钮14删除全部", button, "分组框3", 8, 136, 80, 32, "全部", {}, {}, clear_fields},
-    {"按钮6删除指定", button, "分组框3", 8, 96, 80, 32, "删除指定", {}, {}, run_command, panel_command_named("delete-text")},
-    {"按钮3删除重复字符", button, "分组框3", 104, 56, 80, 32, "重复字符", {}, {}, run_command, panel_command_named("repeated-chars")},
-    {"按钮2删除换行符", button, "分组框3", 104, 17, 80, 32, "换行符", {}, {}, run_command, panel_command_named("line-breaks")},
-    {"按钮1删除空格", button, "分组框3", 8, 16, 80, 32, "空格", {}, {}, run_command, panel_command_named("spaces")},
+    {"按钮6删除指定", button, "分组框3", 8, 96, 80, 32, "删除指定", {}, {}, run_command, "delete-text"},
+    {"按钮3删除重复字符", button, "分组框3", 104, 56, 80, 32, "重复字符", {}, {}, run_command, "repeated-chars"},
+    {"按钮2删除换行符", button, "分组框3", 104, 17, 80, 32, "换行符", {}, {}, run_command, "line-breaks"},
+    {"按钮1删除空格", button, "分组框3", 8, 16, 80, 32, "空格", {}, {}, run_command, "spaces"},
     {"分组框3", group_box, "分组框2", 6, 190, 202, 218, "删除", {}, {}},
-    {"按钮8转换十六进制", button, "分组框1", 112, 53, 80, 32, "文本→十六进制", {}, {}, run_command, panel_command_named("hex")},
-    {"按钮4转换文本", button, "分组框1", 16, 13, 80, 32, "字节集→文本", {}, {}, run_command, panel_command_named("from-byte-list")},
+    {"按钮8转换十六进制", button, "分组框1", 112, 53, 80, 32, "文本→十六进制", {}, {}, run_command, "hex"},
+    {"按钮4转换文本", button, "分组框1", 16, 13, 80, 32, "字节集→文本", {}, {}, run_command, "from-byte-list"},
     {"按钮5转换八进制", button, "分组框1", 16, 53, 80, 32, "文本→八进制", {}, {}},
-    {"按钮10", button, "分组框1", 16, 133, 80, 32, "字母小写", {}, {}, run_command, panel_command_named("lower")},
-    {"按钮11", button, "分组框1", 16, 93, 80, 32, "字母大写", {}, {}, run_command, panel_command_named("upper")},
+    {"按钮10", button, "分组框1", 16, 133, 80, 32, "字母小写", {}, {}, run_command, "lower"},
+    {"按钮11", button, "分组框1", 16, 93, 80, 32, "字母大写", {}, {}, run_command, "upper"},
     {"分组框1", group_box, "分组框2", 6, 14, 202, 170, "转换", {}, {}},
     {"标签2", label, {}, 8, 8, 98, 24, "文本①(源文本)：", {}, {}},
     {"标签1", label, {}, 8, 268, 98, 24, "文本②(处理内容)：", {}, {}},
     {"编辑框2", edit_field, {}, 8, 296, 336, 232, {}, {}, "标签1"},
-    {"编辑框1", edit_field, {}, 8, 32, 336, 232, {}, {}, "标签2", normalise_on_focus_loss, panel_command_named("full-width")},
+    {"编辑框1", edit_field, {}, 8, 32, 336, 232, {}, {}, "标签2", normalise_on_focus_loss, "full-width"},
     {"分组框2", group_box, {}, 344, 16, 208, 744, "操作", {}, {}},
 });
 
@@ -199,7 +199,7 @@ consteval bool labels_are_labels() {
 consteval bool commands_where_bound() {
   for (const control_def& c : controls) {
     const bool runs = c.event == run_command || c.event == normalise_on_focus_loss;
-    if (runs != (c.command != nullptr)) return false;
+    if (runs == c.command.empty() || (runs && !names_panel_command(c.command))) return false;
   }
   return true;
 }
@@ -216,7 +216,8 @@ consteval bool notices_where_shown() {
 static_assert(parents_are_later_group_boxes(),
               "a parent must be a group box defined after its children");
 static_assert(labels_are_labels(), "a control is named by a label that exists");
-static_assert(commands_where_bound(), "a control runs a command exactly when its event says so");
+static_assert(commands_where_bound(),
+              "a control names a panel command exactly when its event runs one");
 static_assert(tab_order_names_controls(), "the tab order names controls that exist");
 static_assert(names_control(source_field) && names_control(content_field) &&
               names_control(result_field));

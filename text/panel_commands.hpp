@@ -66,18 +66,16 @@ inline constexpr auto panel_commands = std::to_array<panel_command>({
 });
 // clang-format on
 
-// The row of that name, or nullptr.
-constexpr const panel_command* find_panel_command(std::string_view name) {
-  const auto* row = std::ranges::find(panel_commands, name, &panel_command::name);
-  return row == panel_commands.end() ? nullptr : row;
+// Whether a row has that name; tables that name commands check it when they
+// are compiled.
+constexpr bool names_panel_command(std::string_view name) {
+  return std::ranges::find(panel_commands, name, &panel_command::name) != panel_commands.end();
 }
 
-// The row of that name, for tables built at compile time: a name without a
-// row does not compile.
-consteval const panel_command* panel_command_named(std::string_view name) {
-  const panel_command* row = find_panel_command(name);
-  if (row == nullptr) throw "no panel command has this name";
-  return row;
+// The row of that name, or nullptr.
+inline const panel_command* find_panel_command(std::string_view name) {
+  const auto* row = std::ranges::find(panel_commands, name, &panel_command::name);
+  return row == panel_commands.end() ? nullptr : row;
 }
 
 }  // namespace mosuo

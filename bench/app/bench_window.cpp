@@ -49,8 +49,9 @@ std::vector<button_case> buttons() {
   std::vector<button_case> cases;
   for (const mosuo::control_def& def : mosuo::window_def::controls) {
     if (def.event == mosuo::binding::run_command) {
-      cases.push_back({def.name.data(), QString::fromUtf8(def.caption), def.command,
-                       mosuo::control_of(def.command->writes)});
+      const mosuo::panel_command* command = mosuo::find_panel_command(def.command);
+      cases.push_back({def.name.data(), QString::fromUtf8(def.caption), command,
+                       mosuo::control_of(command->writes)});
     } else if (def.event == mosuo::binding::clear_fields) {
       cases.push_back(
           {def.name.data(), QString::fromUtf8(def.caption), nullptr, mosuo::result_field});
