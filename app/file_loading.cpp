@@ -4,8 +4,8 @@
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // read, close
 
+#include <algorithm>  // ranges::find
 #include <cerrno>
-#include <cstring>  // strerror
 
 #include "app/user_texts.hpp"
 #include "text/bytes.hpp"
@@ -17,7 +17,7 @@ loaded_file failure(std::string reason) {
   return {false, {}, std::move(reason)};
 }
 loaded_file system_failure() {
-  return failure(std::strerror(errno));
+  return failure(load_failure_reason(errno));
 }
 
 // Closes the descriptor on every path out.
@@ -29,6 +29,12 @@ struct descriptor {
 };
 
 }  // namespace
+
+std::string load_failure_reason(int error) {
+  const auto* row = std::ranges::find(texts::load_failed_errno, error, &texts::errno_reason::error);
+  if (row != texts::load_failed_errno.end()) return std::string(row->reason);
+  return std::string(texts::load_failed_other) + std::to_string(error);
+}
 
 loaded_file load_file(const std::string& path) {
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one

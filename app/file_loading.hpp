@@ -15,10 +15,14 @@ inline constexpr long long largest_loadable_file = (1LL << 31) - 1;
 struct loaded_file {
   bool ok = false;
   text value;          // when ok
-  std::string reason;  // when not: why, in Chinese or as the system says it (UTF-8)
+  std::string reason;  // when not: why, in Chinese (UTF-8)
 };
 
 // Never blocks: a FIFO, a device or a socket is refused before any read.
 loaded_file load_file(const std::string& path);
+
+// Why opening or reading failed with this errno, in Chinese; an error without
+// a reason of its own is named by its number.
+std::string load_failure_reason(int error);
 
 }  // namespace mosuo

@@ -7,6 +7,7 @@
 
 #include <algorithm>  // std::copy_n
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <string_view>
 
@@ -67,6 +68,31 @@ inline constexpr std::string_view load_failed_folder = "这是一个文件夹，
 inline constexpr std::string_view load_failed_not_regular =
     "不是普通文件（管道、设备或套接字不能载入）";
 inline constexpr std::string_view load_failed_too_large = "文件太大：2 GiB 或更大的文件不能载入";
+// The system's reasons, never in the C library's words: one row an errno that
+// opening or reading a file can give; any other is named by its number.
+struct errno_reason {
+  int error;
+  std::string_view reason;
+};
+inline constexpr auto load_failed_errno = std::to_array<errno_reason>({
+    {ENOENT, "文件不存在"},
+    {ENOTDIR, "路径中有一部分不是文件夹"},
+    {EACCES, "没有读取这个文件的权限"},
+    {EPERM, "没有读取这个文件的权限"},
+    {EISDIR, load_failed_folder},
+    {ENXIO, load_failed_not_regular},  // a socket, or a device without its driver
+    {ENODEV, load_failed_not_regular},
+    {ENAMETOOLONG, "文件名或路径太长"},
+    {ELOOP, "符号链接太多，可能绕成了一个圈"},
+    {EMLINK, "链接太多"},
+    {EIO, "读写磁盘或设备时出错（输入输出错误）"},
+    {ENOMEM, "内存不足"},
+    {EMFILE, "打开的文件太多"},
+    {ENFILE, "整个系统打开的文件太多"},
+    {EFBIG, load_failed_too_large},
+    {EOVERFLOW, load_failed_too_large},
+});
+inline constexpr std::string_view load_failed_other = "读取文件时出错，错误号：";  // and the errno
 
 // The fatal error notice; the process ends when it is dismissed.
 inline constexpr std::string_view fatal_caption = "错误";

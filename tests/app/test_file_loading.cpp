@@ -7,11 +7,14 @@
 #include <sys/un.h>
 #include <unistd.h>  // truncate, geteuid
 
+#include <algorithm>
+#include <cstring>  // strerror
 #include <filesystem>
 #include <fstream>
 #include <future>
 
 #include "app/file_loading.hpp"
+#include "app/user_texts.hpp"
 
 namespace mosuo {
 namespace {
@@ -58,11 +61,62 @@ TEST_F(FileLoading, TakesTheBytesUpToTheFirstZeroByte) {
   }
 }
 
-TEST_F(FileLoading, FailuresNameTheirReason) {
-  EXPECT_EQ(load_file((dir_ / "missing").string()).reason, "No such file or directory");
-  EXPECT_EQ(load_file(dir_.string()).reason, "这是一个文件夹，不是文件");
-  EXPECT_EQ(load_file("/dev/null").reason, "不是普通文件（管道、设备或套接字不能载入）");
-  EXPECT_FALSE(load_file("").ok);
+TEST_F(FileLoading, FailuresNameTheirReasonInChinese) {
+  const std::string file_in_a_file = file("plain", "x") + "/inner";
+  const std::string too_long_name = (dir_ / std::string(300, 'n')).string();
+  const std::string loop = (dir_ / "loop").string();
+  fs::create_symlink(loop, loop);
+  struct row {
+    std::string path, reason;
+  };
+  const std::vector<row> rows = {
+      {(dir_ / "missing").string(), "文件不存在"},
+      {"", "文件不存在"},
+      {file_in_a_file, "路径中有一部分不是文件夹"},
+      {dir_.string(), "这是一个文件夹，不是文件"},
+      {"/dev/null", "不是普通文件（管道、设备或套接字不能载入）"},
+      {too_long_name, "文件名或路径太长"},
+      {loop, "符号链接太多，可能绕成了一个圈"},
+  };
+  for (const row& r : rows) {
+    const loaded_file loaded = load_file(r.path);
+    EXPECT_FALSE(loaded.ok) << r.path;
+    EXPECT_EQ(loaded.reason, r.reason) << r.path;
+  }
+}
+
+// Chinese text, never the C library's own words for the error.
+bool reads_as_chinese(const std::string& reason, int error) {
+  const bool has_chinese = std::ranges::any_of(reason, [](char c) { return (c & 0x80) != 0; });
+  return has_chinese && reason.find(std::strerror(error)) == std::string::npos;
+}
+
+TEST(LoadFailureReasons, EveryListedErrorHasAChineseReason) {
+  struct row {
+    int error;
+    const char* means;  // a word the reason must hold
+  };
+  const std::vector<row> rows = {
+      {ENOENT, "不存在"},      {EACCES, "权限"},        {EPERM, "权限"},
+      {EISDIR, "文件夹"},      {ENXIO, "普通文件"},     {ENODEV, "普通文件"},
+      {ENAMETOOLONG, "太长"},  {ELOOP, "链接太多"},     {EMLINK, "链接太多"},
+      {EIO, "输入输出错误"},   {ENOMEM, "内存不足"},    {EMFILE, "文件太多"},
+      {ENFILE, "文件太多"},    {ENOTDIR, "不是文件夹"}, {EFBIG, "文件太大"},
+      {EOVERFLOW, "文件太大"},
+  };
+  for (const row& r : rows) {
+    const std::string reason = load_failure_reason(r.error);
+    EXPECT_TRUE(reads_as_chinese(reason, r.error)) << r.error << ": " << reason;
+    EXPECT_NE(reason.find(r.means), std::string::npos) << r.error << ": " << reason;
+    EXPECT_FALSE(reason.starts_with(texts::load_failed_other)) << "listed, yet general: " << reason;
+  }
+}
+
+TEST(LoadFailureReasons, AnUnlistedErrorIsNamedByItsNumber) {
+  for (const int error : {EPROTO, ESTALE, 0, 4095}) {
+    const std::string reason = load_failure_reason(error);
+    EXPECT_EQ(reason, "读取文件时出错，错误号：" + std::to_string(error));
+  }
 }
 
 TEST_F(FileLoading, AFifoOrASocketIsRefusedWithoutBlocking) {
@@ -81,21 +135,21 @@ TEST_F(FileLoading, AFifoOrASocketIsRefusedWithoutBlocking) {
   ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   const loaded_file from_socket = load_file(socket_path);
   EXPECT_FALSE(from_socket.ok);
-  EXPECT_FALSE(from_socket.reason.empty());
+  EXPECT_EQ(from_socket.reason, texts::load_failed_not_regular);
   ::close(s);
 }
 
 TEST_F(FileLoading, TwoGibibytesOrMoreAreRefused) {
   const std::string big = file("big", "");
   ASSERT_EQ(::truncate(big.c_str(), largest_loadable_file + 1), 0);  // sparse: nothing is written
-  EXPECT_EQ(load_file(big).reason, "文件太大：2 GiB 或更大的文件不能载入");
+  EXPECT_EQ(load_file(big).reason, texts::load_failed_too_large);
 }
 
 TEST_F(FileLoading, AFileWithoutReadPermissionIsRefused) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file, so permissions cannot be tested";
   const std::string locked = file("locked", "secret");
   fs::permissions(locked, fs::perms::none);
-  EXPECT_EQ(load_file(locked).reason, "Permission denied");
+  EXPECT_EQ(load_file(locked).reason, "没有读取这个文件的权限");
 }
 
 }  // namespace
