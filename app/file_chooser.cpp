@@ -1,6 +1,7 @@
 #include "app/file_chooser.hpp"
 
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QSettings>
 
 namespace mosuo {
@@ -20,7 +21,12 @@ std::optional<QString> dialog_file_chooser::choose(QWidget* parent, const QStrin
   // Qt's own dialog: a desktop's native one (GTK's) adds the chosen file to
   // the user's recent-files list, and this program writes nothing.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (!prefill.isEmpty()) dialog.selectFile(prefill);
+  if (!prefill.isEmpty()) {
+    dialog.selectFile(prefill);  // opens in the file's folder, the bare name in the box
+    // the box shows the whole remembered path, as the user last confirmed it
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+      name->setText(prefill);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();
 }

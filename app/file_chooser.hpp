@@ -12,8 +12,8 @@ class file_chooser {
  public:
   virtual ~file_chooser() = default;
   // The full path of an existing file the user confirmed, or nothing when the
-  // dialog was cancelled, escaped or closed. `prefill` stands in the
-  // file-name box when the dialog opens.
+  // dialog was cancelled, escaped or closed. `prefill`, a full path, stands
+  // whole in the file-name box when the dialog opens.
   virtual std::optional<QString> choose(QWidget* parent, const QString& prefill) = 0;
 };
 

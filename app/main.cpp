@@ -9,6 +9,7 @@
 #include "app/file_chooser.hpp"
 #include "app/main_window.hpp"
 #include "app/notice_box.hpp"
+#include "app/qt_translations.hpp"
 #include "app/user_texts.hpp"
 #include "support/fatal_policy.hpp"
 
@@ -30,6 +31,7 @@ std::unique_ptr<mosuo::MainWindow> make_window(mosuo::notice_box& notices,
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
+  mosuo::install_qt_translations();  // without them Qt's own texts stay English
   QGuiApplication::setDesktopFileName(QStringLiteral("org.mosuo.Mosuo"));
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.mosuo.Mosuo.svg")));
   QDir::setCurrent(QCoreApplication::applicationDirPath());

@@ -1,21 +1,49 @@
-// The real open-file dialog, once, to prove the wiring: the file name is
-// typed into the dialog's own file-name box, as a user would.
+// The real open-file dialog, to prove the wiring: it speaks Chinese, the file
+// name is typed into its own file-name box as a user would, and the next
+// opening shows the remembered full path there, which Enter loads again.
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <fstream>
 
 #include "app/file_chooser.hpp"
+#include "app/qt_translations.hpp"
 #include "window_fixture.hpp"
 
 using namespace mosuo;
 using namespace mosuo::testing;
 
+namespace {
+
+// What the open dialog shows, read while it is up.
+struct dialog_texts {
+  QString title;
+  QStringList buttons;  // without their mnemonics: "打开(&O)" reads 打开
+  QString file_types;
+  QString file_name;
+};
+
+dialog_texts read_texts(QFileDialog& dialog) {
+  dialog_texts texts{dialog.windowTitle(), {}, {}, {}};
+  for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
+    texts.buttons << button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+  texts.file_types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
+  texts.file_name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+  return texts;
+}
+
+}  // namespace
+
 class FileDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { QVERIFY(install_qt_translations()); }
+
   void the_real_dialog_loads_the_chosen_file() {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("chosen.txt"));
@@ -27,32 +55,42 @@ class FileDialogTest : public QObject {
     window.show_at_start();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
-    QString prefilled;
-    bool typed = false;
+    std::vector<dialog_texts> seen;
+    QString typed;  // what goes into the file-name box; empty types nothing
     QTimer answer;
     answer.setInterval(20);
     connect(&answer, &QTimer::timeout, [&] {
       auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
       auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
-      if (!name || typed) return;
-      typed = true;
-      prefilled = name->text();
-      name->setText(path);
+      if (!name || seen.size() == 2) return;
+      seen.push_back(read_texts(*dialog));
+      if (!typed.isEmpty()) name->setText(typed);
       QTest::keyClick(name, Qt::Key_Return);
     });
     answer.start();
-    window.run(mosuo::testing::menu_item("载入文本1"));
-    QVERIFY(typed);
-    QCOMPARE(prefilled, QString());
-    const text value = window.read(source_field);
-    QCOMPARE(QByteArray(value.data(), static_cast<qsizetype>(value.size())),
-             QByteArray("\xD6\xD0\r\nab"));
 
-    typed = false;  // the second opening shows the remembered path
+    typed = path;
+    window.run(mosuo::testing::menu_item("载入文本1"));
+    QCOMPARE(seen.size(), std::size_t{1});
+    QCOMPARE(seen[0].title, QStringLiteral("打开"));
+    QCOMPARE(seen[0].buttons, (QStringList{QStringLiteral("打开"), QStringLiteral("取消")}));
+    QCOMPARE(seen[0].file_types, QStringLiteral("所有文件 (*)"));
+    QCOMPARE(seen[0].file_name, QString());
+    const QByteArray bytes("\xD6\xD0\r\nab");
+    QCOMPARE(fixture_value(window, source_field), bytes);
+
+    typed.clear();  // the second opening shows the whole path, and Enter loads it
     window.run(mosuo::testing::menu_item("载入文本2"));
-    QVERIFY(typed);
-    QCOMPARE(QFileInfo(prefilled).fileName(), QStringLiteral("chosen.txt"));
+    QCOMPARE(seen.size(), std::size_t{2});
+    QCOMPARE(seen[1].file_name, path);
+    QCOMPARE(fixture_value(window, content_field), bytes);
     QVERIFY(notices.shown.empty());
+  }
+
+ private:
+  static QByteArray fixture_value(const MainWindow& window, std::string_view field) {
+    const text value = window.read(field);
+    return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
   }
 };
 

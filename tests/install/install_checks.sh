@@ -230,6 +230,7 @@ CASES
     if [[ $window == 1 ]]; then
       [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks Qt Widgets"
       [[ $depends == *libqt6svg6* ]] || fail "Depends lacks the SVG plugins that draw the window icon"
+      [[ $depends == *qt6-translations-l10n* ]] || fail "Depends lacks Qt's Chinese texts"
     fi
     dpkg-deb -x "$deb" "$out/unpacked"
     for program in "$out"/unpacked/usr/bin/*; do
