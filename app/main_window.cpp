@@ -16,6 +16,7 @@
 #include "app/field_text.hpp"
 #include "app/text_field.hpp"
 #include "app/transparent_label.hpp"
+#include "app/window_frame.hpp"
 #include "app/wrap_policy.hpp"
 #include "app/wrapping_button.hpp"
 
@@ -233,9 +234,26 @@ void MainWindow::show_at_start() {
   const QRect screen = QGuiApplication::primaryScreen()->geometry();
   move(screen.x() + (screen.width() - outer_width) / 2,
        screen.y() + (screen.height() - outer_height) / 2);
+  keep_close_box_only(*this);
   show();
   activateWindow();
   field(source_field)->setFocus(Qt::OtherFocusReason);
+}
+
+// The window has no minimise box; where a window manager offers one all the
+// same (openbox does), the window comes straight back. Qt reports a window
+// minimised only when the manager marks it hidden, which a window on another
+// desktop is not, so a desktop switch still hides it.
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        showNormal();
+        activateWindow();
+      },
+      Qt::QueuedConnection);
 }
 
 QObject* MainWindow::control(std::string_view name) const {

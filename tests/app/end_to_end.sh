@@ -16,32 +16,17 @@ for tool in Xvfb xwininfo; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
 program_pid=""
-finish() {
-  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap finish EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+source "$here/x_display.sh"
+trap 'stop_started; rm -rf "$work"' EXIT
+start_display
 
 (cd "$work" && QT_QPA_PLATFORM=xcb exec "$program") >"$work/program.log" 2>&1 &
 program_pid=$!
+started_pids+=("$program_pid")
 
-info=""
-for _ in $(seq 200); do
-  info=$(xwininfo -name "$title" 2>/dev/null) && break
-  kill -0 "$program_pid" 2>/dev/null || fail "the program ended early: $(cat "$work/program.log")"
-  sleep 0.1
-done
-[ -n "$info" ] || fail "no window titled $title"
+window_id=$(wait_for_window "$title" "$program_pid")
+info=$(xwininfo -id "$window_id")
 field() { awk -v key="$1" -F: '$1 ~ key { gsub(/ /, "", $2); print $2 }' <<<"$info"; }
 width=$(field "Width")
 height=$(field "Height")
@@ -55,7 +40,6 @@ menu_bar=$((height - 806))  # the client area lies below one row of menus
 [ "$x" -eq $(((1280 - 562) / 2)) ] && [ "$y" -eq $(((1024 - 854) / 2)) ] || fail "not centred by the start formula"
 [ "$(readlink "/proc/$program_pid/cwd")" = "$(dirname "$program")" ] || fail "current directory is not the program's folder"
 
-window_id=$(awk '/Window id:/ { print $4 }' <<<"$info")
 if command -v xdotool >/dev/null; then
   xdotool key --window "$window_id" Escape
   sleep 0.5
@@ -68,7 +52,6 @@ if command -v python3 >/dev/null; then
   for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$program_pid" 2>/dev/null && fail "the program still runs after its window was closed"
   wait "$program_pid" || status=$?
-  program_pid=""
   [ "$status" -eq 0 ] || fail "closing ended the program with status $status"
   echo "closed with status 0"
 fi

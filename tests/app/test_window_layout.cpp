@@ -165,6 +165,15 @@ class WindowLayoutTest : public QObject {
     QVERIFY(!flags.testFlag(Qt::WindowStaysOnTopHint));
   }
 
+  // A window manager that offers a minimise box all the same gets the window back.
+  void a_minimised_window_comes_straight_back() {
+    mosuo::MainWindow& window = *fixture_->window;
+    window.showMinimized();
+    QTRY_VERIFY(!window.isMinimized());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.size(), QSize(556, 806 + window.menuBar()->height()));
+  }
+
   // (screen - outer size) / 2, truncated towards zero: negative on a low screen.
   void the_window_starts_centred_by_the_formula() {
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
