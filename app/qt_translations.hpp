@@ -8,9 +8,10 @@
 
 namespace mosuo {
 
-// Loads Qt's simplified Chinese translation from `folder`, installs it in the
-// running application and makes Chinese the default locale, so the dialog's
-// dates and sizes read as on a Chinese desktop. False, with nothing changed,
+// Loads Qt's simplified Chinese translation from `folder` and installs it in
+// the running application, with the few texts it lacks, and makes Chinese the
+// default locale (the file dialog's type descriptions follow it; its dates and
+// sizes follow the desktop's regional settings). False, with nothing changed,
 // when the translation is missing: Qt's texts stay English and the program
 // works as ever.
 bool install_qt_translations(

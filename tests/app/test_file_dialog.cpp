@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <fstream>
 
 #include "app/file_chooser.hpp"
@@ -22,15 +23,19 @@ namespace {
 // What the open dialog shows, read while it is up.
 struct dialog_texts {
   QString title;
-  QStringList buttons;  // without their mnemonics: "打开(&O)" reads 打开
+  QStringList buttons;    // without their mnemonics: "打开(&O)" reads 打开
+  QStringList tool_tips;  // back, forward, parent folder, new folder, list, details
   QString file_types;
   QString file_name;
 };
 
 dialog_texts read_texts(QFileDialog& dialog) {
-  dialog_texts texts{dialog.windowTitle(), {}, {}, {}};
+  dialog_texts texts{dialog.windowTitle(), {}, {}, {}, {}};
   for (QAbstractButton* button : dialog.findChild<QDialogButtonBox*>()->buttons())
     texts.buttons << button->text().remove(QRegularExpression(QStringLiteral("\\(&.\\)|&")));
+  for (const char* name : {"backButton", "forwardButton", "toParentButton", "newFolderButton",
+                           "listModeButton", "detailModeButton"})
+    texts.tool_tips << dialog.findChild<QToolButton*>(QLatin1String(name))->toolTip();
   texts.file_types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->currentText();
   texts.file_name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
   return texts;
@@ -74,6 +79,10 @@ class FileDialogTest : public QObject {
     QCOMPARE(seen.size(), std::size_t{1});
     QCOMPARE(seen[0].title, QStringLiteral("打开"));
     QCOMPARE(seen[0].buttons, (QStringList{QStringLiteral("打开"), QStringLiteral("取消")}));
+    QCOMPARE(seen[0].tool_tips,
+             (QStringList{QStringLiteral("后退"), QStringLiteral("前进"), QStringLiteral("父目录"),
+                          QStringLiteral("新建文件夹"), QStringLiteral("列表视图"),
+                          QStringLiteral("详情视图")}));
     QCOMPARE(seen[0].file_types, QStringLiteral("所有文件 (*)"));
     QCOMPARE(seen[0].file_name, QString());
     const QByteArray bytes("\xD6\xD0\r\nab");

@@ -2,6 +2,7 @@
 // menus of the fields and of the combo boxes' text parts, and what the
 // program gets when the translation is missing.
 #include <QComboBox>
+#include <QFileIconProvider>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -61,6 +62,12 @@ class QtTextsTest : public QObject {
     const std::unique_ptr<QMenu> combo_menu(
         fixture.find<QComboBox>("组合框1")->lineEdit()->createStandardContextMenu());
     QCOMPARE(item_texts(combo_menu.get()), expected);
+  }
+
+  // The open-file dialog's type column: Qt's translation lacks this one.
+  void a_folder_is_named_in_chinese() {
+    QTemporaryDir dir;
+    QCOMPARE(QFileIconProvider().type(QFileInfo(dir.path())), QStringLiteral("文件夹"));
   }
 };
 
