@@ -1,8 +1,9 @@
 #include "app/wrapping_button.hpp"
 
+#include <QFontMetricsF>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QTextLayout>
+#include <QtMath>  // qCeil
 #include <algorithm>
 
 namespace mosuo {
@@ -12,39 +13,29 @@ WrappingButton::WrappingButton(const QString& caption, QWidget* parent)
   setAutoDefault(false);  // no button of the window is pressed by Enter
 }
 
-// Lines break at the contents' width; a font with a tall line box (the CJK
-// fonts) would push two lines out of a 32-pixel button, so the lines move
-// closer together until they fit, each glyph centred in its share.
-void WrappingButton::lay_out_caption(QTextLayout& layout) const {
+// The lines stand at the font's line spacing, or closer where the button is
+// too low for that (a CJK font's lines are tall for a 32-pixel button), the
+// block centred in the contents with a pixel of face colour all round.
+std::vector<placed_caption_line> WrappingButton::caption_lines() const {
   QStyleOptionButton option;
   initStyleOption(&option);
-  const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
-  QTextOption text_option(Qt::AlignHCenter);
-  text_option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-  layout.setFont(font());
-  layout.setTextOption(text_option);
-  layout.beginLayout();
-  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-    line.setLineWidth(area.width());
-  layout.endLayout();
-  const int count = std::max(1, layout.lineCount());
-  const qreal natural = fontMetrics().height();
-  const qreal pitch = std::min(natural, static_cast<qreal>(area.height()) / count);
-  const qreal top = area.top() + (area.height() - pitch * count) / 2 - (natural - pitch) / 2;
-  for (int i = 0; i < layout.lineCount(); ++i)
-    layout.lineAt(i).setPosition(QPointF(area.left(), top + i * pitch));
-}
-
-QList<QRectF> WrappingButton::caption_lines() const {
-  QTextLayout layout(text());
-  lay_out_caption(layout);
-  QList<QRectF> lines;
-  for (int i = 0; i < layout.lineCount(); ++i) {
-    const QTextLine line = layout.lineAt(i);
-    // The ink of a line: its advance across, one em of height around its centre.
-    const qreal em = fontMetrics().horizontalAdvance(QChar(0x4E2D));  // 中
-    const QRectF box = line.naturalTextRect();
-    lines << QRectF(box.left(), box.center().y() - em / 2, box.width(), em);
+  const QRect area =
+      style()->subElementRect(QStyle::SE_PushButtonContents, &option, this).adjusted(1, 1, -1, -1);
+  const QFontMetricsF metrics(font());
+  const QStringList texts = break_caption(
+      text(), area.width(), [&](const QString& line) { return metrics.horizontalAdvance(line); });
+  const int em = caption_em(font());
+  const auto gaps = static_cast<int>(texts.size()) - 1;
+  const int pitch =
+      gaps == 0 ? 0
+                : std::max(em, std::min(qCeil(metrics.lineSpacing()), (area.height() - em) / gaps));
+  int top = area.top() + (area.height() - em - pitch * gaps) / 2;
+  std::vector<placed_caption_line> lines;
+  for (const QString& line : texts) {
+    const int advance = qCeil(metrics.horizontalAdvance(line));
+    lines.push_back(
+        place_caption_line(font(), line, QPoint(area.left() + (area.width() - advance) / 2, top)));
+    top += pitch;
   }
   return lines;
 }
@@ -55,10 +46,8 @@ void WrappingButton::paintEvent(QPaintEvent*) {
   initStyleOption(&option);
   option.text.clear();
   painter.drawControl(QStyle::CE_PushButton, option);  // bevel and focus frame
-  QTextLayout layout(text());
-  lay_out_caption(layout);
   painter.setPen(palette().color(QPalette::ButtonText));
-  layout.draw(&painter, QPointF(0, 0));
+  for (const placed_caption_line& line : caption_lines()) painter.drawText(line.origin, line.text);
 }
 
 }  // namespace mosuo

@@ -1,12 +1,11 @@
-// A push button whose caption breaks onto several lines when it does not fit
-// on one, as the window's buttons do ("文本→十六进制" in 80 pixels).
+// A push button whose caption breaks onto balanced lines when it does not fit
+// on one, as the window's buttons do ("文本→" over "十六进制" in 80 pixels).
 #pragma once
 
-#include <QList>
 #include <QPushButton>
-#include <QRectF>
+#include <vector>
 
-class QTextLayout;
+#include "app/caption_layout.hpp"
 
 namespace mosuo {
 
@@ -16,14 +15,11 @@ class WrappingButton : public QPushButton {
  public:
   WrappingButton(const QString& caption, QWidget* parent);
 
-  // Where each line of the caption is drawn, in the button's coordinates.
-  QList<QRectF> caption_lines() const;
+  // The lines of the caption where they are drawn, in the button's coordinates.
+  std::vector<placed_caption_line> caption_lines() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-
- private:
-  void lay_out_caption(QTextLayout& layout) const;
 };
 
 }  // namespace mosuo

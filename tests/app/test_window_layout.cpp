@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 
 #include "app/transparent_label.hpp"
 #include "app/wrapping_button.hpp"
@@ -238,20 +239,49 @@ class WindowLayoutTest : public QObject {
     QCOMPARE(group->visibleRegion().boundingRect(), QRect(0, 0, 202, 744 - 411));
   }
 
-  void two_line_captions_fit_their_buttons_data() {
-    QTest::addColumn<QString>("name");
-    for (const char* name :
-         {"按钮8转换十六进制", "按钮4转换文本", "按钮5转换八进制", "按钮3删除重复字符"})
-      QTest::newRow(name) << QString::fromUtf8(name);
+  // A caption that fits stays on one line; "文本→十六进制" breaks after its
+  // arrow. Every line lies in the button's contents with a pixel to spare.
+  void button_captions_fit_inside_their_edges_data() {
+    QTest::addColumn<QStringList>("lines");
+    const auto row = [](const char* name, std::initializer_list<const char*> lines) {
+      QStringList expected;
+      for (const char* line : lines) expected << QString::fromUtf8(line);
+      QTest::newRow(name) << expected;
+    };
+    row("按钮8转换十六进制", {"文本→", "十六进制"});
+    row("按钮4转换文本", {"字节集→文本"});
+    row("按钮5转换八进制", {"文本→八进制"});
+    row("按钮4转换字节集", {"字节集"});
+    row("按钮11", {"字母大写"});
+    row("按钮10", {"字母小写"});
+    row("按钮1删除空格", {"空格"});
+    row("按钮2删除换行符", {"换行符"});
+    row("按钮14清除TAB", {"Tab"});
+    row("按钮3删除重复字符", {"重复字符"});
+    row("按钮6删除指定", {"删除指定"});
+    row("按钮3删除重复行", {"重复行"});
+    row("按钮14删除全部", {"全部"});
+    row("按钮20高级搜索", {"搜索"});
+    row("按钮18高级加密", {"加密"});
+    row("按钮15高级解密", {"解密"});
+    row("按钮19高级对比", {"对比"});
+    row("按钮1保留指定", {"保留指定"});
   }
-  void two_line_captions_fit_their_buttons() {
-    QFETCH(QString, name);
-    const auto* button = fixture_->window->findChild<mosuo::WrappingButton*>(name);
-    const QList<QRectF> lines = button->caption_lines();
-    QVERIFY(!lines.isEmpty() && lines.size() <= 2);
-    for (const QRectF& line : lines)
-      QVERIFY2(QRectF(button->rect()).contains(line), qPrintable(name));
-    for (qsizetype i = 1; i < lines.size(); ++i) QVERIFY(!lines[i].intersects(lines[i - 1]));
+  void button_captions_fit_inside_their_edges() {
+    QFETCH(QStringList, lines);
+    const auto* button = fixture_->window->findChild<mosuo::WrappingButton*>(
+        QString::fromUtf8(QTest::currentDataTag()));
+    QStyleOptionButton option;
+    option.initFrom(button);
+    const QRect inside = button->style()
+                             ->subElementRect(QStyle::SE_PushButtonContents, &option, button)
+                             .adjusted(1, 1, -1, -1);
+    QStringList shown;
+    for (const mosuo::placed_caption_line& line : button->caption_lines()) {
+      shown << line.text;
+      QVERIFY2(inside.contains(line.band), qPrintable(line.text));
+    }
+    QCOMPARE(shown, lines);
   }
 
   void the_application_icon_draws_from_the_resources() {
