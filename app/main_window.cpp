@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "app/field_text.hpp"
+#include "app/group_frame_style.hpp"
 #include "app/text_field.hpp"
 #include "app/transparent_label.hpp"
 #include "app/window_frame.hpp"
@@ -66,9 +67,9 @@ QWidget* create_control(const control_def& def, QWidget* parent) {
       return new TextField(parent);
     case control_kind::group_box: {
       auto* group = new QGroupBox(caption, parent);
-      // A caption drawn over its parent's frame line hides that line, as the
-      // system's group boxes fill their caption's background.
-      group->setAutoFillBackground(true);
+      // An ordinary group frame: it draws its frame and its caption, not its
+      // background, so a parent's frame line runs on where it lies over it.
+      group->setStyle(group_frame_style());
       return group;
     }
     case control_kind::dialog_component:

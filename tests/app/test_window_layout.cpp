@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <algorithm>
 
 #include "app/transparent_label.hpp"
 #include "app/wrapping_button.hpp"
@@ -21,6 +23,15 @@ class WindowLayoutTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<window_fixture> fixture_;
+
+  // A part of a group box where its own style puts it.
+  static QRect group_part(const QGroupBox* group, QStyle::SubControl part) {
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, part, group);
+  }
 
  private slots:
   void init() { fixture_ = std::make_unique<window_fixture>(); }
@@ -282,6 +293,93 @@ class WindowLayoutTest : public QObject {
       QVERIFY2(inside.contains(line.band), qPrintable(line.text));
     }
     QCOMPARE(shown, lines);
+  }
+
+  // No caption lies over another: the groups' captions, the buttons' lines,
+  // the labels (they cut their text at their edges) and the check boxes' texts.
+  void no_two_captions_intersect() {
+    std::vector<std::pair<QString, QRect>> captions;
+    const auto add = [&](const QWidget* widget, const QString& text, QRect rectangle) {
+      captions.emplace_back(text, QRect(widget->mapTo(fixture_->window.get(), rectangle.topLeft()),
+                                        rectangle.size()));
+    };
+    for (const QGroupBox* group : fixture_->window->findChildren<QGroupBox*>())
+      add(group, group->title(), group_part(group, QStyle::SC_GroupBoxLabel));
+    for (const mosuo::WrappingButton* button :
+         fixture_->window->findChildren<mosuo::WrappingButton*>())
+      for (const mosuo::placed_caption_line& line : button->caption_lines())
+        add(button, line.text, line.band);
+    for (const QLabel* label : fixture_->window->findChildren<QLabel*>())
+      add(label, label->text(), label->rect());
+    for (const QCheckBox* box : fixture_->window->findChildren<QCheckBox*>()) {
+      QStyleOptionButton option;
+      option.initFrom(box);
+      option.text = box->text();
+      const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+      add(box, box->text(),
+          text.intersected(
+              QRect(text.topLeft(),
+                    QSize(box->fontMetrics().horizontalAdvance(box->text()), text.height()))));
+    }
+    QCOMPARE(captions.size(), std::size_t{4 + 19 + 3 + 2});  // groups, button lines, labels, boxes
+    for (std::size_t i = 0; i < captions.size(); ++i)
+      for (std::size_t j = i + 1; j < captions.size(); ++j)
+        QVERIFY2(!captions[i].second.intersects(captions[j].second),
+                 qPrintable(captions[i].first + u" / "_qs + captions[j].first));
+  }
+
+  // The frame starts at the top of the box, its top line at half the
+  // caption's height; the caption stands at the left on that line and every
+  // child lies inside the frame (as far as the box shows it) below the caption.
+  void children_lie_inside_their_group_frame_below_its_caption() {
+    const QList<QGroupBox*> groups = fixture_->window->findChildren<QGroupBox*>();
+    QCOMPARE(groups.size(), 4);
+    for (const QGroupBox* group : groups) {
+      const QRect caption = group_part(group, QStyle::SC_GroupBoxLabel);
+      const QRect frame = group_part(group, QStyle::SC_GroupBoxFrame);
+      QCOMPARE(frame, group->rect().adjusted(0, caption.height() / 2, 0, 0));
+      QCOMPARE(caption.top(), 0);
+      QVERIFY(caption.left() > 0 && caption.right() < group->width() / 2);
+      for (const QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect shown = child->geometry().intersected(group->rect());
+        const QString what = group->title() + u" / "_qs + child->objectName();
+        QVERIFY2(frame.contains(shown), qPrintable(what));
+        QVERIFY2(shown.top() > caption.bottom(), qPrintable(what));
+      }
+    }
+  }
+
+  // What the tests above measure is what is drawn: every dark pixel of a
+  // group box or a button (its caption's ink; frames and bevels are lighter)
+  // lies in one of its caption's rectangles, and each rectangle holds ink.
+  void caption_ink_stays_inside_its_rectangles() {
+    std::vector<std::pair<const QWidget*, std::vector<QRect>>> widgets;
+    for (const QGroupBox* group : fixture_->window->findChildren<QGroupBox*>())
+      widgets.push_back({group, {group_part(group, QStyle::SC_GroupBoxLabel)}});
+    for (const mosuo::WrappingButton* button :
+         fixture_->window->findChildren<mosuo::WrappingButton*>()) {
+      std::vector<QRect> bands;
+      for (const mosuo::placed_caption_line& line : button->caption_lines())
+        bands.push_back(line.band);
+      widgets.push_back({button, bands});
+    }
+    for (const auto& [widget, rectangles] : widgets) {
+      QImage image(widget->size(), QImage::Format_RGB32);
+      image.fill(widget->palette().color(QPalette::Window));
+      const_cast<QWidget*>(widget)->render(&image, {}, {}, QWidget::RenderFlags());  // no children
+      std::vector<int> ink(rectangles.size());
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          if (qGray(image.pixel(x, y)) >= 128) continue;
+          const auto in =
+              std::ranges::find_if(rectangles, [&](QRect r) { return r.contains(x, y); });
+          QVERIFY2(in != rectangles.end(),
+                   qPrintable(widget->objectName() + u" ink at %1,%2"_qs.arg(x).arg(y)));
+          ++ink[static_cast<std::size_t>(in - rectangles.begin())];
+        }
+      }
+      QVERIFY2(std::ranges::count(ink, 0) == 0, qPrintable(widget->objectName()));
+    }
   }
 
   void the_application_icon_draws_from_the_resources() {
