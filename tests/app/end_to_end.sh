@@ -8,25 +8,10 @@ program=$(realpath "$1")
 title="墨梭-岚杉论坛首发测试版"
 here=$(dirname "$(realpath "$0")")
 
-for tool in Xvfb xwininfo; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is missing; ./dev.sh test installs xvfb and x11-utils"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-program_pid=""
-source "$here/x_display.sh"
-trap 'stop_started; rm -rf "$work"' EXIT
-start_display
-
-(cd "$work" && QT_QPA_PLATFORM=xcb exec "$program") >"$work/program.log" 2>&1 &
-program_pid=$!
-started_pids+=("$program_pid")
-
-window_id=$(wait_for_window "$title" "$program_pid")
-info=$(xwininfo -id "$window_id")
+source "$here/xvfb_session.sh"
+start_xvfb 1280x1024x24
+start_program "$program"
+info=$(wait_for_window "$title")
 field() { awk -v key="$1" -F: '$1 ~ key { gsub(/ /, "", $2); print $2 }' <<<"$info"; }
 width=$(field "Width")
 height=$(field "Height")
@@ -40,6 +25,7 @@ menu_bar=$((height - 806))  # the client area lies below one row of menus
 [ "$x" -eq $(((1280 - 562) / 2)) ] && [ "$y" -eq $(((1024 - 854) / 2)) ] || fail "not centred by the start formula"
 [ "$(readlink "/proc/$program_pid/cwd")" = "$(dirname "$program")" ] || fail "current directory is not the program's folder"
 
+window_id=$(awk '/Window id:/ { print $4 }' <<<"$info")
 if command -v xdotool >/dev/null; then
   xdotool key --window "$window_id" Escape
   sleep 0.5
@@ -52,6 +38,7 @@ if command -v python3 >/dev/null; then
   for _ in $(seq 100); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$program_pid" 2>/dev/null && fail "the program still runs after its window was closed"
   wait "$program_pid" || status=$?
+  program_pid=""
   [ "$status" -eq 0 ] || fail "closing ended the program with status $status"
   echo "closed with status 0"
 fi

@@ -9,32 +9,21 @@ program=$(realpath "$1")
 title="墨梭-岚杉论坛首发测试版"
 here=$(dirname "$(realpath "$0")")
 
-for tool in Xvfb openbox xprop xwininfo xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is missing; ./dev.sh test installs xvfb, openbox, x11-utils and xdotool"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-source "$here/x_display.sh"
-trap 'stop_started; rm -rf "$work"' EXIT
-start_display
+source "$here/xvfb_session.sh" openbox xprop xdotool
+start_xvfb 1280x1024x24
 
 # openbox with the test's own settings; it writes nothing outside $work
 XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
   openbox --sm-disable --config-file "$here/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
-started_pids+=($!)
+started+=($!)
 for _ in $(seq 100); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
   sleep 0.1
 done
 xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
 
-LANG=C.UTF-8 QT_QPA_PLATFORM=xcb "$program" >"$work/program.log" 2>&1 &
-program_pid=$!
-started_pids+=("$program_pid")
-window=$(wait_for_window "$title" "$program_pid")
+LANG=C.UTF-8 start_program "$program"
+window=$(wait_for_window "$title" | awk '/Window id:/ { print $4 }')
 sleep 0.5  # openbox takes the window on
 
 # _MOTIF_WM_HINTS = flags, functions, decorations, input mode, status
@@ -84,6 +73,7 @@ for _ in $(seq 50); do kill -0 "$program_pid" 2>/dev/null || break; sleep 0.1; d
 kill -0 "$program_pid" 2>/dev/null && fail "Alt+F4 did not end the program"
 status=0
 wait "$program_pid" || status=$?
+program_pid=""
 [ "$status" -eq 0 ] || fail "Alt+F4 ended the program with status $status"
 echo "Alt+F4 with text in a field: ended at once, status 0"
 echo "PASS"

@@ -1,0 +1,56 @@
+# Sourced by the checks that drive the real program on a private X display:
+#   source xvfb_session.sh [TOOL...]
+# skips (status 77) when Xvfb, xwininfo or a named TOOL is missing, and defines
+# `work` (a scratch folder), fail, start_xvfb, start_program, wait_for_window
+# and `started` (more processes to end). On exit the program, what was
+# started and Xvfb end, and the folder goes.
+
+for tool in Xvfb xwininfo "$@"; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIPPED: $tool is missing; ./dev.sh test installs it"
+    exit 77
+  fi
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+program_pid=""
+started=()  # the caller's own background processes, a window manager say
+finish() {
+  local pid
+  for pid in "$program_pid" "${started[@]}" "$xvfb_pid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Xvfb picks a display number no one uses and writes it to descriptor 3.
+start_xvfb() {  # SCREEN, as WIDTHxHEIGHTxDEPTH
+  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+  export DISPLAY=":$(head -n1 "$work/display")"
+}
+
+# The program with the xcb platform, started from the scratch folder.
+start_program() {  # PROGRAM
+  (cd "$work" && QT_QPA_PLATFORM=xcb exec "$1") >"$work/program.log" 2>&1 &
+  program_pid=$!
+}
+
+# Prints xwininfo's report on the window once it is there.
+wait_for_window() {  # TITLE
+  local info
+  for _ in $(seq 200); do
+    if info=$(xwininfo -name "$1" 2>/dev/null); then
+      echo "$info"
+      return 0
+    fi
+    kill -0 "$program_pid" 2>/dev/null || fail "the program ended early: $(cat "$work/program.log")"
+    sleep 0.1
+  done
+  fail "no window titled $1"
+}
