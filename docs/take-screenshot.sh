@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Takes docs/screenshot.png: the window program on a virtual X display (Xvfb),
-# drawn with the CJK fonts its Debian package recommends (fonts-noto-cjk).
+# drawn with the CJK font its Debian package installs first (fonts-noto-cjk).
 #   docs/take-screenshot.sh [PROGRAM [OUTPUT]]
 # PROGRAM defaults to build/default/app/mosuo, OUTPUT to docs/screenshot.png.
 set -euo pipefail

@@ -104,11 +104,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 if(TARGET mosuo)
-  # Qt loads its SVG plugins at run time, so the window icon's dependency is invisible to
-  # dpkg-shlibdeps; so are Qt's Chinese texts (the dialogs, context menus), read at start-up
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6svg6, qt6-translations-l10n")
+  # Qt loads its SVG plugins at run time, so the window icon's dependency is
+  # invisible to dpkg-shlibdeps; so are Qt's Chinese texts (the dialogs, context
+  # menus), read at start-up. The window's captions are Chinese: without a CJK
+  # font every one of them is a row of boxes, so one is required, and a system
+  # that already has one of the alternatives keeps it.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS
+      "libqt6svg6, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming")
 endif()
-# the window's Chinese captions need a CJK font; the program runs without one, showing boxes
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-noto-cjk)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

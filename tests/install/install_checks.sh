@@ -221,7 +221,6 @@ CASES
     field() { dpkg-deb -f "$deb" "$1"; }
     [[ $(field Package) == mosuo ]] || fail "Package is $(field Package)"
     [[ $(field Version) == "$version" ]] || fail "Version is $(field Version)"
-    [[ $(field Recommends) == *fonts-noto-cjk* ]] || fail "Recommends lacks fonts-noto-cjk"
     depends=$(field Depends)
     echo "Depends: $depends"
     if [[ $window == 1 || $cli == 1 ]]; then
@@ -231,6 +230,10 @@ CASES
       [[ $depends == *libqt6widgets6* ]] || fail "Depends lacks Qt Widgets"
       [[ $depends == *libqt6svg6* ]] || fail "Depends lacks the SVG plugins that draw the window icon"
       [[ $depends == *qt6-translations-l10n* ]] || fail "Depends lacks Qt's Chinese texts"
+      # one CJK font, any of these; the first is the one apt installs where none is
+      cjk_fonts="fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming"
+      tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -qxF "$cjk_fonts" ||
+        fail "Depends lacks the CJK fonts as one set of alternatives: $cjk_fonts"
     fi
     dpkg-deb -x "$deb" "$out/unpacked"
     for program in "$out"/unpacked/usr/bin/*; do
