@@ -3,6 +3,7 @@
 # drawn with the CJK font its Debian package installs first (fonts-noto-cjk).
 #   docs/take-screenshot.sh [PROGRAM [OUTPUT]]
 # PROGRAM defaults to build/default/app/mosuo, OUTPUT to docs/screenshot.png.
+# QT_SCALE_FACTOR=2 in the environment takes the window at twice the size.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 program=$(realpath "${1:-build/default/app/mosuo}")
@@ -12,8 +13,9 @@ for tool in xvfb-run xwininfo import; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (Debian packages xvfb, x11-utils, imagemagick)" >&2; exit 2; }
 done
 
-# no window manager runs on the virtual display, so the picture is the window's client area
-LC_ALL=C.UTF-8 xvfb-run --auto-servernum --server-args='-screen 0 1280x1024x24' bash -c '
+# no window manager runs on the virtual display, so the picture is the window's client area;
+# the screen has room for the window at twice its size
+LC_ALL=C.UTF-8 xvfb-run --auto-servernum --server-args='-screen 0 2560x2048x24' bash -c '
   program=$1 output=$2 title=$3
   "$program" & pid=$!
   trap "kill $pid 2>/dev/null" EXIT
