@@ -33,6 +33,10 @@ start_xvfb() {  # SCREEN, as WIDTHxHEIGHTxDEPTH
   for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
   export DISPLAY=":$(head -n1 "$work/display")"
+  # the display must answer before a program is started on it
+  for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && return 0; sleep 0.1; done
+  fail "Xvfb reported $DISPLAY, which does not answer (Xvfb $(kill -0 "$xvfb_pid" 2>/dev/null &&
+    echo runs || echo ended)): $(cat "$work/xvfb.log"; ls -la /tmp/.X11-unix 2>&1)"
 }
 
 # The program with the xcb platform, started from the scratch folder.
