@@ -1,0 +1,104 @@
+#include "app/field/field_document.hpp"
+
+namespace mosuo::field {
+namespace {
+
+bool is_word_gap(std::string_view typed) {
+  return typed == " " || typed == "\t" || typed == "\r\n" || typed == "\xA1\xA1";
+}
+
+}  // namespace
+
+field_document::field_document(const code_page_map& map, const advance_table& advances,
+                               std::int64_t undo_bound)
+    : map_(map), advances_(advances), lines_(map, advances), history_(undo_bound) {
+  lines_.rebuild(bytes_);
+}
+
+text_ref field_document::text() const {
+  return {bytes_, map_, [this](std::int64_t at) { return lines_.line_start(lines_.line_of(at)); }};
+}
+
+void field_document::set_width(advance width) {
+  if (width == lines_.width()) return;
+  lines_.set_width(width);
+  lines_.rebuild(bytes_);
+}
+
+void field_document::assign(std::string&& value, selection before) {
+  const auto inserted = static_cast<std::int64_t>(value.size());
+  std::string old = bytes_.take();
+  bytes_.assign(std::move(value));
+  lines_.rebuild(bytes_);
+  history_.record({.at = 0,
+                   .removed = std::move(old),
+                   .inserted = inserted,
+                   .caret_anchor = before.anchor,
+                   .caret = before.caret,
+                   .kind = edit_kind::other});
+  typed_space_last_ = false;
+}
+
+void field_document::replace(std::int64_t at, std::int64_t removed, std::string_view inserted,
+                             edit_kind kind, selection before) {
+  std::string old = bytes_.copy(at, at + removed);
+  bytes_.replace(at, removed, inserted);
+  lines_.update(bytes_, at, removed, static_cast<std::int64_t>(inserted.size()));
+  if (kind == edit_kind::typing) {
+    const bool gap = is_word_gap(inserted);
+    if (!gap && typed_space_last_) history_.close_group();
+    typed_space_last_ = gap;
+  } else {
+    typed_space_last_ = false;
+  }
+  history_.record({.at = at,
+                   .removed = std::move(old),
+                   .inserted = static_cast<std::int64_t>(inserted.size()),
+                   .caret_anchor = before.anchor,
+                   .caret = before.caret,
+                   .kind = kind});
+}
+
+std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
+                                       std::string&& inserted) {
+  const auto length = static_cast<std::int64_t>(inserted.size());
+  std::string out;
+  if (at == 0 && removed == bytes_.size()) {  // a whole value: moved, not copied
+    out = bytes_.take();
+    bytes_.assign(std::move(inserted));
+    lines_.rebuild(bytes_);
+  } else {
+    out = bytes_.copy(at, at + removed);
+    bytes_.replace(at, removed, inserted);
+    lines_.update(bytes_, at, removed, length);
+  }
+  return out;
+}
+
+std::optional<selection> field_document::undo() {
+  if (!history_.can_undo()) return std::nullopt;
+  edit_step step = history_.take_undo();
+  const auto restored = static_cast<std::int64_t>(step.removed.size());
+  std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
+  const selection shown{step.caret_anchor, step.caret};
+  step.removed = std::move(taken);
+  step.inserted = restored;
+  history_.done_undo(std::move(step));
+  typed_space_last_ = false;
+  return shown;
+}
+
+std::optional<selection> field_document::redo() {
+  if (!history_.can_redo()) return std::nullopt;
+  edit_step step = history_.take_redo();
+  const auto restored = static_cast<std::int64_t>(step.removed.size());
+  std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
+  const std::int64_t caret = step.at + restored;
+  step.removed = std::move(taken);
+  step.inserted = restored;
+  history_.done_redo(std::move(step));
+  typed_space_last_ = false;
+  return selection{caret, caret};
+}
+
+}  // namespace mosuo::field

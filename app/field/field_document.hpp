@@ -1,0 +1,78 @@
+// A field's text value as the field edits it: the bytes, the visual lines
+// for the field's width, and the undo history, kept in step with each other.
+// Every edit goes through here, so the index and the history never miss one.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "app/field/advance_table.hpp"
+#include "app/field/code_page_map.hpp"
+#include "app/field/gap_buffer.hpp"
+#include "app/field/stepping.hpp"
+#include "app/field/undo_history.hpp"
+#include "app/field/wrap_index.hpp"
+
+namespace mosuo::field {
+
+// The caret and the other end of the selection, as byte places.
+struct selection {
+  std::int64_t anchor = 0;
+  std::int64_t caret = 0;
+  std::int64_t start() const { return anchor < caret ? anchor : caret; }
+  std::int64_t end() const { return anchor < caret ? caret : anchor; }
+  bool empty() const { return anchor == caret; }
+  bool operator==(const selection&) const = default;
+};
+
+class field_document {
+ public:
+  field_document(const code_page_map& map, const advance_table& advances,
+                 std::int64_t undo_bound = undo_history::default_bound);
+
+  const gap_buffer& bytes() const { return bytes_; }
+  std::int64_t size() const { return bytes_.size(); }
+  const code_page_map& map() const { return map_; }
+  const advance_table& advances() const { return advances_; }
+  const wrap_index& lines() const { return lines_; }
+  // Stepping that starts from the visual line's start.
+  text_ref text() const;
+
+  void set_width(advance width);
+
+  std::string value() const { return bytes_.value(); }
+  // A new whole value, as a command writes it or a file loads: one step of
+  // the undo history, which keeps the old value.
+  void assign(std::string&& value, selection before);
+  // Replaces `removed` bytes at `at` by `inserted`.
+  void replace(std::int64_t at, std::int64_t removed, std::string_view inserted, edit_kind kind,
+               selection before);
+
+  bool can_undo() const { return history_.can_undo(); }
+  bool can_redo() const { return history_.can_redo(); }
+  // The selection to show afterwards; nothing when there was nothing to do.
+  std::optional<selection> undo();
+  std::optional<selection> redo();
+  // The next edit starts an undo step of its own.
+  void close_undo_group() { history_.close_group(); }
+  const undo_history& history() const { return history_; }
+
+  // Bytes held for the text beyond the value itself: the gap and the index.
+  std::int64_t overhead() const { return bytes_.gap_length() + lines_.memory(); }
+
+ private:
+  // Puts `inserted` in place of `removed` bytes at `at` and gives back what
+  // was there.
+  std::string swap_bytes(std::int64_t at, std::int64_t removed, std::string&& inserted);
+
+  const code_page_map& map_;
+  const advance_table& advances_;
+  gap_buffer bytes_;
+  wrap_index lines_;
+  undo_history history_;
+  bool typed_space_last_ = false;
+};
+
+}  // namespace mosuo::field
