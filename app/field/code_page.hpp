@@ -1,0 +1,40 @@
+// The code page at the field's edges: the map of its characters that the
+// field's model steps and draws by, built once from the converter, and the
+// conversions of what is typed, pasted or copied. Nothing else in the field
+// converts: its text stays bytes.
+#pragma once
+
+#include <QString>
+#include <QStringView>
+#include <string>
+#include <string_view>
+
+#include "app/field/code_page_map.hpp"
+
+namespace mosuo::field {
+
+// Code page 936 as Windows has it (0x80 is the euro sign, 0xFF U+F8F5).
+const code_page_map& gbk_map();
+
+// What is typed or pasted, as bytes: CR LF, CR, LF and U+2029 become CR LF,
+// U+2028 a lone LF, "␍" a lone CR; U+0000 goes; a character the code page
+// cannot hold becomes "?", and `unmappable` counts them.
+struct typed_bytes {
+  std::string bytes;
+  qsizetype unmappable = 0;
+};
+typed_bytes bytes_from_text(QStringView typed);
+
+// The text of a field's bytes for other programs: a line break (CR LF or a
+// lone LF) as "\n", a lone CR as "␍", a byte the code page rejects as the
+// placeholder U+DC00 plus the byte.
+QString text_from_bytes(std::string_view bytes);
+
+// The character a field draws for a byte alone or for a pair of the code
+// page (one UTF-16 unit each), and for a byte the code page rejects.
+inline constexpr char16_t lone_carriage_return_char = u'\u240D';  // "␍"
+inline constexpr char16_t rejected_byte_char = u'\uFFFD';
+char16_t drawn_single(unsigned char byte);
+char16_t drawn_pair(unsigned index);
+
+}  // namespace mosuo::field

@@ -1,0 +1,900 @@
+#include "app/field/field_widget.hpp"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextCharFormat>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+
+#include "app/field/clipboard.hpp"
+#include "app/field/code_page.hpp"
+#include "app/field/words.hpp"
+
+namespace mosuo {
+namespace {
+
+using field::advance;
+using field::pixel;
+
+// Today's field, a QPlainTextEdit, put tab stops 80 pixels apart.
+constexpr qreal tab_stop_pixels = 80;
+
+advance to_advance(qreal pixels) {
+  return static_cast<advance>(std::lround(pixels * pixel));
+}
+qreal to_pixels(advance units) {
+  return static_cast<qreal>(units) / pixel;
+}
+
+// Kerning off, so that the widths of a line's characters add up; no shaping
+// where no script needs it.
+QFont plain_font(QFont font) {
+  font.setKerning(false);
+  font.setStyleStrategy(QFont::PreferNoShaping);
+  return font;
+}
+
+std::unique_ptr<field::advance_table> measure(const QFont& font) {
+  const QFontMetricsF metrics(font);
+  // A character drawn with no width would let a line grow without bound.
+  const auto width_of = [metrics](char16_t unit) {
+    return std::max(pixel, to_advance(metrics.horizontalAdvance(QChar(unit))));
+  };
+  return std::make_unique<field::advance_table>(
+      [&](unsigned char byte) -> advance {
+        if (byte == '\n') return 0;
+        return width_of(field::drawn_single(byte));
+      },
+      [width_of](unsigned index) { return width_of(field::drawn_pair(index)); },
+      to_advance(tab_stop_pixels));
+}
+
+}  // namespace
+
+FieldWidget::FieldWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setAcceptDrops(true);
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, Qt::black);
+  setPalette(colours);
+  viewport()->setBackgroundRole(QPalette::Base);
+  update_fonts();
+}
+
+FieldWidget::~FieldWidget() = default;
+
+void FieldWidget::update_fonts() {
+  text_font_ = plain_font(font());
+  const QFontMetricsF metrics(text_font_);
+  line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+  ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+  std::string kept = document_ ? document_->value() : std::string();
+  advances_ = measure(text_font_);
+  document_ = std::make_unique<field::field_document>(field::gbk_map(), *advances_);
+  document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
+  if (!kept.empty()) document_->assign(std::move(kept), {});
+  update_scroll_range();
+}
+
+// ---- reading and writing -------------------------------------------------
+
+void FieldWidget::write(std::string&& value) {
+  document_->assign(std::move(value), selection_);
+  selection_ = {};
+  caret_at_line_end_ = false;
+  after_edit();
+  verticalScrollBar()->setValue(0);
+  show_selection_change();
+}
+
+void FieldWidget::write_in_place(std::string&& value) {
+  const field::selection kept = selection_;
+  const int scrolled = verticalScrollBar()->value();
+  document_->assign(std::move(value), selection_);
+  const std::int64_t size = document_->size();
+  const auto place = [&](std::int64_t at) {
+    return field::boundary_at_or_before(document_->text(), std::min(at, size));
+  };
+  selection_ = {place(kept.anchor), place(kept.caret)};
+  after_edit();
+  verticalScrollBar()->setValue(scrolled);
+  viewport()->update();
+}
+
+void FieldWidget::set_selection(field::selection selected) {
+  const std::int64_t size = document_->size();
+  selection_ = {std::clamp<std::int64_t>(selected.anchor, 0, size),
+                std::clamp<std::int64_t>(selected.caret, 0, size)};
+  caret_at_line_end_ = false;
+  show_selection_change();
+}
+
+std::string FieldWidget::selected_bytes() const {
+  return document_->bytes().copy(selection_.start(), selection_.end());
+}
+
+// ---- layout of one visual line ------------------------------------------------
+
+FieldWidget::line_layout FieldWidget::layout_line(std::int64_t line) const {
+  const field::gap_buffer& bytes = document_->bytes();
+  const field::code_page_map& map = document_->map();
+  line_layout layout;
+  layout.line = line;
+  layout.start = document_->lines().line_start(line);
+  layout.end = document_->lines().line_end(line, bytes.size());
+  advance x = 0;
+  for (std::int64_t at = layout.start; at < layout.end;) {
+    const unsigned char byte = bytes[at];
+    const int length = field::character_length(bytes, map, at);
+    if (byte == '\n' || field::is_cr_lf(bytes, at)) {
+      const int breaking = byte == '\n' ? 1 : 2;
+      layout.pieces.push_back({at, breaking, 0, x, 0});
+      layout.ends_with_break = true;
+      at += breaking;
+      continue;
+    }
+    piece p{at, length, 0, x, 0};
+    if (length == 2) {
+      const unsigned index = field::code_page_map::pair_index(byte, bytes[at + 1]);
+      p.unit = field::drawn_pair(index);
+      p.width = advances_->pair(index);
+    } else if (byte == '\t') {
+      p.width = advances_->tab(x);
+    } else {
+      p.unit = field::drawn_single(byte);
+      p.width = advances_->single(byte);
+    }
+    x += p.width;
+    layout.pieces.push_back(p);
+    layout.content_end = x;
+    at += length;
+  }
+  return layout;
+}
+
+advance FieldWidget::x_in_line(const line_layout& layout, std::int64_t at) const {
+  for (const piece& p : layout.pieces)
+    if (p.at >= at) return p.x;
+  return layout.content_end;
+}
+
+std::int64_t FieldWidget::place_in_line(const line_layout& layout, qreal x) const {
+  const advance target = to_advance(x);
+  for (const piece& p : layout.pieces) {
+    if (p.unit == 0 && p.length > 0 && p.width == 0) return p.at;  // the line break
+    if (target < p.x + p.width / 2) return p.at;
+  }
+  return layout.end;
+}
+
+std::int64_t FieldWidget::display_line(std::int64_t at, bool at_line_end) const {
+  const field::wrap_index& lines = document_->lines();
+  const std::int64_t line = lines.line_of(at);
+  if (at_line_end && line > 0 && lines.line_start(line) == at && document_->bytes()[at - 1] != '\n')
+    return line - 1;
+  return line;
+}
+
+std::int64_t FieldWidget::caret_line() const {
+  return display_line(selection_.caret, caret_at_line_end_);
+}
+
+std::int64_t FieldWidget::top_line() const {
+  return verticalScrollBar()->value();
+}
+
+int FieldWidget::visible_lines() const {
+  return std::max(1, (viewport()->height() - margin) / line_height_);
+}
+
+qreal FieldWidget::line_top(std::int64_t line) const {
+  return margin + static_cast<qreal>(line - top_line()) * line_height_;
+}
+
+QRect FieldWidget::caret_rect() const {
+  const std::int64_t line = caret_line();
+  const line_layout layout = layout_line(line);
+  const advance x = selection_.caret >= layout.end && !layout.ends_with_break
+                        ? layout.content_end
+                        : x_in_line(layout, selection_.caret);
+  qreal left = margin + to_pixels(x);
+  if (!preedit_.isEmpty())
+    left += QFontMetricsF(text_font_).horizontalAdvance(preedit_.left(preedit_cursor_));
+  return QRect(static_cast<int>(left), static_cast<int>(line_top(line)), 1, line_height_);
+}
+
+std::int64_t FieldWidget::place_at(QPoint point) const {
+  const auto offset =
+      static_cast<std::int64_t>(std::floor(static_cast<qreal>(point.y() - margin) / line_height_));
+  const std::int64_t line =
+      std::clamp<std::int64_t>(top_line() + offset, 0, document_->lines().line_count() - 1);
+  return place_in_line(layout_line(line), point.x() - margin);
+}
+
+// ---- scrolling ----------------------------------------------------------------
+
+void FieldWidget::update_scroll_range() {
+  QScrollBar* bar = verticalScrollBar();
+  const std::int64_t lines = document_->lines().line_count();
+  const std::int64_t last_top = std::max<std::int64_t>(0, lines - visible_lines());
+  // The scroll bar counts in int; past that many lines a step covers several.
+  bar->setRange(0, static_cast<int>(std::min<std::int64_t>(last_top, INT_MAX)));
+  bar->setPageStep(visible_lines());
+  bar->setSingleStep(1);
+}
+
+void FieldWidget::ensure_caret_visible() {
+  const std::int64_t line = caret_line();
+  QScrollBar* bar = verticalScrollBar();
+  if (line < bar->value())
+    bar->setValue(static_cast<int>(line));
+  else if (line >= bar->value() + visible_lines())
+    bar->setValue(static_cast<int>(line - visible_lines() + 1));
+}
+
+void FieldWidget::scrollContentsBy(int, int) {
+  viewport()->update();
+}
+
+void FieldWidget::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
+  update_scroll_range();
+}
+
+void FieldWidget::after_edit() {
+  changed_since_mark_ = true;
+  update_scroll_range();
+  emit text_changed();
+  if (QAccessible::isActive()) {
+    QAccessibleEvent changed(this, QAccessible::TextUpdated);
+    QAccessible::updateAccessibility(&changed);
+  }
+}
+
+void FieldWidget::show_selection_change(bool keep_preferred_x) {
+  if (!keep_preferred_x) preferred_x_ = -1;
+  ensure_caret_visible();
+  caret_shown_ = true;
+  if (hasFocus()) blink_.start(QApplication::cursorFlashTime() / 2, this);
+  set_primary_selection();
+  viewport()->update();
+  updateMicroFocus();
+  emit selection_changed();
+  if (QAccessible::isActive()) {
+    QAccessibleTextCursorEvent moved(
+        this, static_cast<int>(std::min<std::int64_t>(selection_.caret, INT_MAX)));
+    QAccessible::updateAccessibility(&moved);
+  }
+}
+
+// ---- painting -----------------------------------------------------------------
+
+void FieldWidget::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.setFont(text_font_);
+  const QPalette& colours = palette();
+  const std::int64_t count = document_->lines().line_count();
+  const std::int64_t last = std::min(count, top_line() + visible_lines() + 1);
+  // The selection is shown only while the field has the focus.
+  const bool show_selection = hasFocus() && !selection_.empty();
+  const std::int64_t caret_line_shown = caret_line();
+  for (std::int64_t line = top_line(); line < last; ++line) {
+    const line_layout layout = layout_line(line);
+    const qreal top = line_top(line);
+    const qreal baseline = top + ascent_;
+    const bool with_preedit = !preedit_.isEmpty() && line == caret_line_shown;
+    const qreal preedit_width =
+        with_preedit ? QFontMetricsF(text_font_).horizontalAdvance(preedit_) : 0;
+    const advance caret_x = with_preedit ? x_in_line(layout, selection_.caret) : 0;
+    const auto left_of = [&](advance x) {
+      return margin + to_pixels(x) + (with_preedit && x >= caret_x ? preedit_width : 0);
+    };
+    if (show_selection && selection_.start() < std::max(layout.end, layout.start + 1) &&
+        selection_.end() > layout.start) {
+      const advance from = x_in_line(layout, selection_.start());
+      // A selected line break shows as a little space at the line's end.
+      advance to =
+          selection_.end() >= layout.end ? layout.content_end : x_in_line(layout, selection_.end());
+      if (selection_.end() > layout.end - (layout.ends_with_break ? 1 : 0) &&
+          layout.ends_with_break)
+        to += to_advance(QFontMetricsF(text_font_).horizontalAdvance(u' '));
+      painter.fillRect(QRectF(margin + to_pixels(from), top, to_pixels(to - from), line_height_),
+                       colours.color(QPalette::Active, QPalette::Highlight));
+    }
+    // Runs of drawn characters, each in the selection's colours or not.
+    QString run;
+    advance run_x = 0;
+    bool run_selected = false;
+    const auto flush = [&] {
+      if (run.isEmpty()) return;
+      painter.setPen(colours.color(QPalette::Active,
+                                   run_selected ? QPalette::HighlightedText : QPalette::Text));
+      painter.drawText(QPointF(left_of(run_x), baseline), run);
+      run.clear();
+    };
+    for (const piece& p : layout.pieces) {
+      const bool selected = show_selection && p.at >= selection_.start() && p.at < selection_.end();
+      const bool split =
+          p.unit == 0 || selected != run_selected || (with_preedit && p.at == selection_.caret);
+      if (split) flush();
+      if (p.unit == 0) continue;
+      if (run.isEmpty()) {
+        run_x = p.x;
+        run_selected = selected;
+      }
+      run += QChar(p.unit);
+    }
+    flush();
+    if (with_preedit) {
+      QFont underlined = text_font_;
+      underlined.setUnderline(true);
+      painter.setFont(underlined);
+      painter.setPen(colours.color(QPalette::Active, QPalette::Text));
+      painter.drawText(QPointF(margin + to_pixels(caret_x), baseline), preedit_);
+      painter.setFont(text_font_);
+    }
+  }
+  if (hasFocus() && caret_shown_ && isEnabled()) {
+    const std::int64_t line = caret_line_shown;
+    if (line >= top_line() && line < last)
+      painter.fillRect(caret_rect(), colours.color(QPalette::Active, QPalette::Text));
+  }
+  if (drop_caret_ >= 0) {
+    const std::int64_t line = document_->lines().line_of(drop_caret_);
+    const line_layout layout = layout_line(line);
+    painter.fillRect(
+        QRectF(margin + to_pixels(x_in_line(layout, drop_caret_)), line_top(line), 1, line_height_),
+        colours.color(QPalette::Active, QPalette::Text));
+  }
+}
+
+void FieldWidget::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == blink_.timerId()) {
+    caret_shown_ = !caret_shown_;
+    viewport()->update(caret_rect().adjusted(-1, 0, 1, 0));
+  } else if (event->timerId() == auto_scroll_.timerId()) {
+    QScrollBar* bar = verticalScrollBar();
+    const QRect area = viewport()->rect();
+    if (last_mouse_.y() < area.top())
+      bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (last_mouse_.y() > area.bottom())
+      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    else
+      auto_scroll_.stop();
+    const QPoint inside(last_mouse_.x(), std::clamp(last_mouse_.y(), 0, area.bottom()));
+    move_caret(place_at(inside), true);
+  } else if (event->timerId() == click_count_.timerId()) {
+    click_count_.stop();
+    triple_click_ready_ = false;
+  } else {
+    QAbstractScrollArea::timerEvent(event);
+  }
+}
+
+void FieldWidget::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) update_fonts();
+}
+
+// ---- editing ------------------------------------------------------------------
+
+void FieldWidget::insert(std::string_view bytes, field::edit_kind kind) {
+  if (bytes.empty() && selection_.empty()) return;
+  const std::int64_t at = selection_.start();
+  document_->replace(at, selection_.end() - at, bytes, kind, selection_);
+  const std::int64_t caret = at + static_cast<std::int64_t>(bytes.size());
+  selection_ = {caret, caret};
+  caret_at_line_end_ = false;
+  after_edit();
+  show_selection_change();
+}
+
+void FieldWidget::remove(std::int64_t from, std::int64_t to, field::edit_kind kind) {
+  if (to <= from) return;
+  document_->replace(from, to - from, {}, kind, selection_);
+  selection_ = {from, from};
+  caret_at_line_end_ = false;
+  after_edit();
+  show_selection_change();
+}
+
+void FieldWidget::insert_typed(const QString& typed, field::edit_kind kind) {
+  insert(field::bytes_from_text(typed).bytes, kind);
+}
+
+void FieldWidget::move_caret(std::int64_t to, bool extend, bool at_line_end) {
+  if (!extend && selection_.caret != to) document_->close_undo_group();
+  selection_.caret = std::clamp<std::int64_t>(to, 0, document_->size());
+  if (!extend) selection_.anchor = selection_.caret;
+  caret_at_line_end_ = at_line_end;
+  show_selection_change();
+}
+
+void FieldWidget::move_vertically(std::int64_t lines, bool extend) {
+  const std::int64_t from = caret_line();
+  if (preferred_x_ < 0) preferred_x_ = caret_rect().x() - margin;
+  const std::int64_t count = document_->lines().line_count();
+  const std::int64_t line = std::clamp<std::int64_t>(from + lines, 0, count - 1);
+  const line_layout layout = layout_line(line);
+  std::int64_t to = place_in_line(layout, preferred_x_);
+  // Past a wrapped line's end the caret stays at that end.
+  const bool at_end = to == layout.end && !layout.ends_with_break && line + 1 < count;
+  if (lines < 0 && from == 0) to = 0;
+  if (lines > 0 && from == count - 1) to = document_->size();
+  const qreal kept = preferred_x_;
+  move_caret(to, extend, at_end);
+  preferred_x_ = kept;
+}
+
+void FieldWidget::undo() {
+  if (const auto shown = document_->undo()) {
+    selection_ = *shown;
+    caret_at_line_end_ = false;
+    after_edit();
+    show_selection_change();
+  }
+}
+
+void FieldWidget::redo() {
+  if (const auto shown = document_->redo()) {
+    selection_ = *shown;
+    caret_at_line_end_ = false;
+    after_edit();
+    show_selection_change();
+  }
+}
+
+void FieldWidget::copy() const {
+  if (selection_.empty()) return;
+  QApplication::clipboard()->setMimeData(field::mime_data_for(selected_bytes()).release());
+}
+
+void FieldWidget::cut() {
+  if (selection_.empty()) return;
+  copy();
+  remove(selection_.start(), selection_.end(), field::edit_kind::other);
+}
+
+void FieldWidget::paste() {
+  paste_from(QApplication::clipboard()->mimeData(QClipboard::Clipboard), -1);
+}
+
+void FieldWidget::paste_from(const QMimeData* data, std::int64_t at) {
+  if (!field::can_take(data)) return;
+  const field::typed_bytes pasted = field::bytes_from(data);
+  if (at >= 0) {
+    selection_ = {at, at};
+  }
+  document_->close_undo_group();
+  insert(pasted.bytes, field::edit_kind::other);
+  document_->close_undo_group();
+}
+
+void FieldWidget::delete_selection() {
+  remove(selection_.start(), selection_.end(), field::edit_kind::other);
+}
+
+void FieldWidget::select_all() {
+  selection_ = {0, document_->size()};
+  caret_at_line_end_ = false;
+  show_selection_change();
+}
+
+void FieldWidget::set_primary_selection() const {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (selection_.empty() || !clipboard->supportsSelection()) return;
+  clipboard->setMimeData(field::mime_data_for(selected_bytes()).release(), QClipboard::Selection);
+}
+
+// ---- keys ---------------------------------------------------------------------
+
+bool FieldWidget::handle_shortcut(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Undo)) {
+    undo();
+  } else if (event->matches(QKeySequence::Redo) ||
+             (event->key() == Qt::Key_Z &&
+              event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
+    redo();
+  } else if (event->matches(QKeySequence::Copy)) {
+    copy();
+  } else if (event->matches(QKeySequence::Cut)) {
+    cut();
+  } else if (event->matches(QKeySequence::Paste)) {
+    paste();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    select_all();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void FieldWidget::keyPressEvent(QKeyEvent* event) {
+  if (handle_shortcut(event)) return;
+  const field::text_ref text = document_->text();
+  const std::int64_t caret = selection_.caret;
+  const std::int64_t size = document_->size();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool control = modifiers & Qt::ControlModifier;
+  const auto collapse_or = [&](std::int64_t to, std::int64_t edge) {
+    move_caret(!shift && !selection_.empty() ? edge : to, shift);
+  };
+  switch (event->key()) {
+    case Qt::Key_Left:
+      if (control)
+        move_caret(field::previous_word_start(text, caret), shift);
+      else
+        collapse_or(caret > 0 ? field::previous_step(text, caret) : 0, selection_.start());
+      return;
+    case Qt::Key_Right:
+      if (control)
+        move_caret(field::next_word_start(text, caret), shift);
+      else
+        collapse_or(caret < size ? field::next_step(text, caret) : size, selection_.end());
+      return;
+    case Qt::Key_Up:
+      move_vertically(-1, shift);
+      return;
+    case Qt::Key_Down:
+      move_vertically(1, shift);
+      return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      const int page = visible_lines();
+      const int direction = event->key() == Qt::Key_PageUp ? -1 : 1;
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + direction * page);
+      move_vertically(direction * page, shift);
+      return;
+    }
+    case Qt::Key_Home:
+      if (control)
+        move_caret(0, shift);
+      else
+        move_caret(document_->lines().line_start(caret_line()), shift);
+      return;
+    case Qt::Key_End: {
+      if (control) {
+        move_caret(size, shift);
+        return;
+      }
+      const line_layout layout = layout_line(caret_line());
+      if (layout.ends_with_break)
+        move_caret(layout.pieces.back().at, shift);
+      else
+        move_caret(layout.end, shift, layout.end < size);
+      return;
+    }
+    case Qt::Key_Backspace:
+      if (!selection_.empty())
+        remove(selection_.start(), selection_.end(), field::edit_kind::other);
+      else if (caret > 0)
+        remove(
+            control ? field::previous_word_start(text, caret) : field::previous_step(text, caret),
+            caret, field::edit_kind::backspace);
+      return;
+    case Qt::Key_Delete:
+      if (shift && !control) {
+        cut();
+      } else if (!selection_.empty()) {
+        remove(selection_.start(), selection_.end(), field::edit_kind::other);
+      } else if (caret < size) {
+        remove(caret, control ? field::next_word_start(text, caret) : field::next_step(text, caret),
+               field::edit_kind::delete_forward);
+      }
+      return;
+    case Qt::Key_Insert:
+      if (shift && !control) paste();
+      if (control && !shift) copy();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter types CR LF; Shift+Enter a lone LF, a break inside the line.
+      insert(shift ? "\n" : "\r\n", field::edit_kind::typing);
+      return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      event->ignore();  // the window moves the focus; a tab is never typed
+      return;
+    default:
+      break;
+  }
+  const QString typed = event->text();
+  const bool printable =
+      !typed.isEmpty() && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) &&
+      std::ranges::none_of(typed, [](QChar c) { return c.category() == QChar::Other_Control; });
+  if (printable) {
+    insert_typed(typed, field::edit_kind::typing);
+    return;
+  }
+  event->ignore();
+}
+
+bool FieldWidget::event(QEvent* event) {
+  // Tab reaches the window's own handling; Ctrl+A and the clipboard keys are
+  // the field's even where a menu shortcut would take them.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool ours =
+        key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+        key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
+        key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left ||
+        key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace ||
+        key->key() == Qt::Key_Delete ||
+        (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (ours) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+// ---- mouse --------------------------------------------------------------------
+
+void FieldWidget::mousePressEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const std::int64_t at = place_at(point);
+  if (event->button() == Qt::MiddleButton) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection()) paste_from(clipboard->mimeData(QClipboard::Selection), at);
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  if (triple_click_ready_) {  // a third click selects the visual line
+    triple_click_ready_ = false;
+    const std::int64_t line = document_->lines().line_of(at);
+    selection_ = {document_->lines().line_start(line),
+                  document_->lines().line_end(line, document_->size())};
+    show_selection_change();
+    return;
+  }
+  press_point_ = point;
+  may_drag_ = !selection_.empty() && at >= selection_.start() && at < selection_.end() &&
+              !(event->modifiers() & Qt::ShiftModifier);
+  if (may_drag_) return;
+  selecting_ = true;
+  word_selecting_ = false;
+  move_caret(at, event->modifiers() & Qt::ShiftModifier);
+}
+
+void FieldWidget::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  last_mouse_ = point;
+  if (may_drag_ && (event->buttons() & Qt::LeftButton)) {
+    if ((point - press_point_).manhattanLength() >= QApplication::startDragDistance()) {
+      may_drag_ = false;
+      start_drag();
+    }
+    return;
+  }
+  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+  if (!viewport()->rect().contains(point) && (point.y() < 0 || point.y() > viewport()->height()))
+    auto_scroll_.start(50, this);
+  const std::int64_t at = place_at(point);
+  if (word_selecting_) {
+    const auto [start, end] = field::word_around(document_->text(), at);
+    if (at < selected_word_.first)
+      selection_ = {selected_word_.second, start};
+    else
+      selection_ = {selected_word_.first, std::max(end, selected_word_.second)};
+    show_selection_change();
+    return;
+  }
+  move_caret(at, true);
+}
+
+void FieldWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (may_drag_ && event->button() == Qt::LeftButton) {
+    may_drag_ = false;
+    move_caret(place_at(event->position().toPoint()), false);
+  }
+  selecting_ = false;
+  auto_scroll_.stop();
+}
+
+void FieldWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const auto [start, end] =
+      field::word_around(document_->text(), place_at(event->position().toPoint()));
+  selected_word_ = {start, end};
+  selection_ = {start, end};
+  caret_at_line_end_ = false;
+  selecting_ = true;
+  word_selecting_ = true;
+  may_drag_ = false;
+  triple_click_ready_ = true;
+  click_count_.start(QApplication::doubleClickInterval(), this);
+  document_->close_undo_group();
+  show_selection_change();
+}
+
+void FieldWidget::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = create_context_menu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+QMenu* FieldWidget::create_context_menu() {
+  auto* menu = new QMenu(this);
+  const auto add = [&](const char* caption, QKeySequence::StandardKey key, bool enabled,
+                       auto slot) {
+    QAction* action = menu->addAction(QString::fromUtf8(caption), this, slot);
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+    return action;
+  };
+  const bool selected = !selection_.empty();
+  add("撤销", QKeySequence::Undo, document_->can_undo(), &FieldWidget::undo);
+  add("重做", QKeySequence::Redo, document_->can_redo(), &FieldWidget::redo);
+  menu->addSeparator();
+  add("剪切", QKeySequence::Cut, selected, &FieldWidget::cut);
+  add("复制", QKeySequence::Copy, selected, &FieldWidget::copy);
+  add("粘贴", QKeySequence::Paste,
+      field::can_take(QApplication::clipboard()->mimeData(QClipboard::Clipboard)),
+      &FieldWidget::paste);
+  add("删除", QKeySequence::Delete, selected, &FieldWidget::delete_selection);
+  menu->addSeparator();
+  add("全选", QKeySequence::SelectAll, document_->size() > 0, &FieldWidget::select_all);
+  return menu;
+}
+
+// ---- focus ----------------------------------------------------------------------
+
+void FieldWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  caret_shown_ = true;
+  blink_.start(QApplication::cursorFlashTime() / 2, this);
+  viewport()->update();
+}
+
+void FieldWidget::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  blink_.stop();
+  viewport()->update();
+  emit focus_lost(event->reason());
+}
+
+// ---- input methods --------------------------------------------------------------
+
+void FieldWidget::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+    insert_typed(event->commitString(), field::edit_kind::typing);
+  }
+  preedit_ = event->preeditString();
+  preedit_cursor_ = static_cast<int>(preedit_.size());
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes())
+    if (attribute.type == QInputMethodEvent::Cursor) preedit_cursor_ = attribute.start;
+  viewport()->update();
+  updateMicroFocus();
+}
+
+QVariant FieldWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled:
+      return true;
+    case Qt::ImCursorRectangle:
+      return QRectF(caret_rect().translated(viewport()->pos()));
+    case Qt::ImFont:
+      return text_font_;
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImCurrentSelection: {
+      // The visual line around the caret stands for the surrounding text.
+      const line_layout layout = layout_line(caret_line());
+      const std::string bytes = document_->bytes().copy(layout.start, layout.end);
+      if (query == Qt::ImSurroundingText) return field::text_from_bytes(bytes);
+      if (query == Qt::ImCurrentSelection) return field::text_from_bytes(selected_bytes());
+      const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;
+      const std::int64_t inside = std::clamp(at, layout.start, layout.end) - layout.start;
+      return static_cast<int>(field::text_from_bytes(std::string_view(bytes).substr(
+                                                         0, static_cast<std::size_t>(inside)))
+                                  .size());
+    }
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+// ---- drag and drop --------------------------------------------------------------
+
+void FieldWidget::start_drag() {
+  const field::selection dragged = selection_;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(field::mime_data_for(selected_bytes()).release());
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  // A move into another field takes the text away from here; a move within
+  // this field was done by the drop.
+  if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this &&
+      selection_ == dragged)
+    remove(dragged.start(), dragged.end(), field::edit_kind::other);
+}
+
+void FieldWidget::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() || field::can_take(data)) event->acceptProposedAction();
+}
+
+void FieldWidget::dragMoveEvent(QDragMoveEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+    event->acceptProposedAction();
+    return;
+  }
+  if (!field::can_take(data)) {
+    event->ignore();
+    return;
+  }
+  drop_caret_ = place_at(event->position().toPoint());
+  const bool from_here = event->source() == this;
+  if (from_here && drop_caret_ > selection_.start() && drop_caret_ < selection_.end())
+    event->ignore();
+  else
+    event->acceptProposedAction();
+  viewport()->update();
+}
+
+void FieldWidget::dragLeaveEvent(QDragLeaveEvent*) {
+  drop_caret_ = -1;
+  viewport()->update();
+}
+
+void FieldWidget::dropEvent(QDropEvent* event) {
+  drop_caret_ = -1;
+  const QMimeData* data = event->mimeData();
+  const std::int64_t at = place_at(event->position().toPoint());
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+    event->acceptProposedAction();
+    emit file_dropped(data->urls().front().toLocalFile());
+    return;
+  }
+  if (!field::can_take(data)) return;
+  const bool move_here = event->source() == this && event->dropAction() == Qt::MoveAction;
+  if (move_here) {
+    const field::selection dragged = selection_;
+    if (at >= dragged.start() && at <= dragged.end()) {
+      event->ignore();
+      return;
+    }
+    const std::string moved = selected_bytes();
+    document_->close_undo_group();
+    remove(dragged.start(), dragged.end(), field::edit_kind::other);
+    const std::int64_t to = at > dragged.end() ? at - (dragged.end() - dragged.start()) : at;
+    selection_ = {to, to};
+    insert(moved, field::edit_kind::other);
+    selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
+    show_selection_change();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    return;
+  }
+  paste_from(data, at);
+  event->acceptProposedAction();
+  setFocus(Qt::MouseFocusReason);
+}
+
+}  // namespace mosuo
