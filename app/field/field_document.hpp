@@ -41,6 +41,8 @@ class field_document {
   text_ref text() const;
 
   void set_width(advance width);
+  // Wraps every line again, after the advances changed.
+  void rewrap() { lines_.rebuild(bytes_); }
 
   std::string value() const { return bytes_.value(); }
   // A new whole value, as a command writes it or a file loads: one step of

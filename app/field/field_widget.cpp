@@ -20,6 +20,7 @@
 
 #include "app/field/clipboard.hpp"
 #include "app/field/code_page.hpp"
+#include "app/field/field_accessible.hpp"
 #include "app/field/words.hpp"
 
 namespace mosuo {
@@ -64,12 +65,18 @@ std::unique_ptr<field::advance_table> measure(const QFont& font) {
 }  // namespace
 
 FieldWidget::FieldWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(field_accessible_factory);
+    return true;
+  }();
+  (void)accessible_installed;
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_InputMethodEnabled);
   setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);  // drops reach the field through its viewport
   viewport()->setCursor(Qt::IBeamCursor);
   viewport()->setAutoFillBackground(true);
   QPalette colours = palette();
@@ -87,11 +94,15 @@ void FieldWidget::update_fonts() {
   const QFontMetricsF metrics(text_font_);
   line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
-  std::string kept = document_ ? document_->value() : std::string();
-  advances_ = measure(text_font_);
-  document_ = std::make_unique<field::field_document>(field::gbk_map(), *advances_);
+  // The model keeps the table it was given: a new font measures into it.
+  if (!advances_) {
+    advances_ = measure(text_font_);
+    document_ = std::make_unique<field::field_document>(field::gbk_map(), *advances_);
+  } else {
+    *advances_ = std::move(*measure(text_font_));
+  }
   document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
-  if (!kept.empty()) document_->assign(std::move(kept), {});
+  document_->rewrap();
   update_scroll_range();
 }
 
@@ -125,6 +136,7 @@ void FieldWidget::set_selection(field::selection selected) {
   selection_ = {std::clamp<std::int64_t>(selected.anchor, 0, size),
                 std::clamp<std::int64_t>(selected.caret, 0, size)};
   caret_at_line_end_ = false;
+  document_->close_undo_group();
   show_selection_change();
 }
 
@@ -228,6 +240,36 @@ std::int64_t FieldWidget::place_at(QPoint point) const {
   const std::int64_t line =
       std::clamp<std::int64_t>(top_line() + offset, 0, document_->lines().line_count() - 1);
   return place_in_line(layout_line(line), point.x() - margin);
+}
+
+QRect FieldWidget::character_rect(std::int64_t at) const {
+  const std::int64_t line = document_->lines().line_of(at);
+  if (line < top_line() || line > top_line() + visible_lines()) return {};
+  const line_layout layout = layout_line(line);
+  advance width = 0;
+  for (const piece& p : layout.pieces)
+    if (p.at == at) width = p.width;
+  return QRectF(margin + to_pixels(x_in_line(layout, at)), line_top(line), to_pixels(width),
+                line_height_)
+      .toAlignedRect();
+}
+
+void FieldWidget::scroll_to(std::int64_t at) {
+  const std::int64_t line =
+      document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
+  QScrollBar* bar = verticalScrollBar();
+  if (line < bar->value() || line >= bar->value() + visible_lines())
+    bar->setValue(static_cast<int>(std::max<std::int64_t>(0, line - visible_lines() / 2)));
+}
+
+void FieldWidget::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
+  const std::int64_t size = document_->size();
+  from = std::clamp<std::int64_t>(from, 0, size);
+  to = std::clamp<std::int64_t>(to, from, size);
+  document_->close_undo_group();
+  selection_ = {from, to};
+  insert(bytes, field::edit_kind::other);
+  if (bytes.empty() && from == to) show_selection_change();
 }
 
 // ---- scrolling ----------------------------------------------------------------

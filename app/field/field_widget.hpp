@@ -52,9 +52,17 @@ class FieldWidget : public QAbstractScrollArea {
   QRect caret_rect() const;
   // The byte place nearest to a point of the viewport.
   std::int64_t place_at(QPoint point) const;
+  // Where the character at `at` is drawn, in viewport coordinates; empty
+  // when its line is not on screen.
+  QRect character_rect(std::int64_t at) const;
+  // Scrolls so that the line holding `at` is on screen.
+  void scroll_to(std::int64_t at);
+  // Replaces bytes [from, to) as one undoable edit, the caret after them.
+  void replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes);
   QString preedit() const { return preedit_; }
 
   QMenu* create_context_menu();
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  public slots:
   void undo();
@@ -84,7 +92,6 @@ class FieldWidget : public QAbstractScrollArea {
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
-  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dragLeaveEvent(QDragLeaveEvent* event) override;

@@ -1,0 +1,251 @@
+#include "app/field/field_accessible.hpp"
+
+#include <QAccessibleEditableTextInterface>
+#include <QPointer>
+#include <algorithm>
+#include <climits>
+#include <vector>
+
+#include "app/field/code_page.hpp"
+#include "app/field/field_widget.hpp"
+#include "app/field/words.hpp"
+
+namespace mosuo {
+namespace {
+
+// Character offsets, as accessibility counts them (one a caret step: each
+// step is one UTF-16 unit of the field's text), to and from byte places,
+// through marks every 64 KiB. The marks are made when first asked for after
+// a change.
+class character_offsets {
+ public:
+  explicit character_offsets(const field::field_document& document) : document_(document) {}
+
+  void invalidate() { marks_.clear(); }
+
+  std::int64_t count() {
+    build();
+    return total_;
+  }
+  std::int64_t offset_of(std::int64_t place) {
+    build();
+    const auto mark =
+        std::prev(std::upper_bound(marks_.begin(), marks_.end(), place,
+                                   [](std::int64_t p, const entry& e) { return p < e.place; }));
+    std::int64_t at = mark->place;
+    std::int64_t offset = mark->offset;
+    const field::text_ref text = document_.text();
+    while (at < place && at < document_.size()) {
+      at = field::next_step(text, at);
+      ++offset;
+    }
+    return offset;
+  }
+  std::int64_t place_of(std::int64_t offset) {
+    build();
+    offset = std::clamp<std::int64_t>(offset, 0, total_);
+    const auto mark =
+        std::prev(std::upper_bound(marks_.begin(), marks_.end(), offset,
+                                   [](std::int64_t o, const entry& e) { return o < e.offset; }));
+    std::int64_t at = mark->place;
+    const field::text_ref text = document_.text();
+    for (std::int64_t k = mark->offset; k < offset; ++k) at = field::next_step(text, at);
+    return at;
+  }
+
+ private:
+  struct entry {
+    std::int64_t place;
+    std::int64_t offset;
+  };
+  static constexpr std::int64_t spacing = 64 * 1024;
+
+  void build() {
+    if (!marks_.empty()) return;
+    const field::text_ref text{document_.bytes(), document_.map()};
+    const std::int64_t size = document_.size();
+    marks_.push_back({0, 0});
+    std::int64_t offset = 0;
+    for (std::int64_t at = 0; at < size;) {
+      at = field::next_step(text, at);
+      ++offset;
+      if (at - marks_.back().place >= spacing) marks_.push_back({at, offset});
+    }
+    total_ = offset;
+  }
+
+  const field::field_document& document_;
+  std::vector<entry> marks_;
+  std::int64_t total_ = 0;
+};
+
+int to_int(std::int64_t value) {
+  return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX));
+}
+
+class FieldAccessible final : public QAccessibleWidget,
+                              public QAccessibleTextInterface,
+                              public QAccessibleEditableTextInterface {
+ public:
+  explicit FieldAccessible(FieldWidget* field)
+      : QAccessibleWidget(field, QAccessible::EditableText), offsets_(field->document()) {
+    QObject::connect(field, &FieldWidget::text_changed, field, [this] { offsets_.invalidate(); });
+  }
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface)
+      return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = true;
+    state.multiLine = true;
+    state.selectableText = true;
+    return state;
+  }
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Value) return field::text_from_bytes(field()->value());
+    return QAccessibleWidget::text(kind);
+  }
+  void setText(QAccessible::Text kind, const QString& text) override {
+    if (kind != QAccessible::Value) return QAccessibleWidget::setText(kind, text);
+    field()->replace_bytes(0, field()->document().size(), field::bytes_from_text(text).bytes);
+  }
+
+  // Text interface.
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    const field::selection selected = field()->selection();
+    if (index != 0 || selected.empty()) return;
+    *start = offset(selected.start());
+    *end = offset(selected.end());
+  }
+  int selectionCount() const override { return field()->selection().empty() ? 0 : 1; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0)
+      field()->set_selection({field()->selection().caret, field()->selection().caret});
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index != 0) return;
+    field()->set_selection({place(start), place(end)});
+  }
+  int cursorPosition() const override { return offset(field()->selection().caret); }
+  void setCursorPosition(int position) override {
+    const std::int64_t at = place(position);
+    field()->set_selection({at, at});
+  }
+  QString text(int start, int end) const override {
+    if (end < start) return {};
+    return field::text_from_bytes(field()->document().bytes().copy(place(start), place(end)));
+  }
+  int characterCount() const override { return to_int(offsets().count()); }
+  QRect characterRect(int position) const override {
+    const QRect rect = field()->character_rect(place(position));
+    if (rect.isEmpty()) return {};
+    return QRect(field()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    const QPoint inside = field()->viewport()->mapFromGlobal(point);
+    if (!field()->viewport()->rect().contains(inside)) return -1;
+    return offset(field()->place_at(inside));
+  }
+  void scrollToSubstring(int start, int) override { field()->scroll_to(place(start)); }
+  QString attributes(int position, int* start, int* end) const override {
+    *start = *end = position;
+    return {};
+  }
+  QString textAtOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
+                       int* end) const override {
+    const auto [from, to] = unit_around(place(position), boundary);
+    return answer(from, to, start, end);
+  }
+  QString textBeforeOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
+                           int* end) const override {
+    const auto [from, to] = unit_around(place(position), boundary);
+    if (from == 0) return answer(0, 0, start, end);
+    const auto before =
+        unit_around(field::previous_step(field()->document().text(), from), boundary);
+    return answer(before.first, before.second, start, end);
+  }
+  QString textAfterOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
+                          int* end) const override {
+    const auto [from, to] = unit_around(place(position), boundary);
+    const std::int64_t size = field()->document().size();
+    if (to >= size) return answer(size, size, start, end);
+    const auto after = unit_around(to, boundary);
+    return answer(after.first, after.second, start, end);
+  }
+
+  // Editable-text interface: each change is one undoable edit.
+  void deleteText(int start, int end) override {
+    field()->replace_bytes(place(start), place(end), {});
+  }
+  void insertText(int position, const QString& text) override {
+    const std::int64_t at = place(position);
+    field()->replace_bytes(at, at, field::bytes_from_text(text).bytes);
+  }
+  void replaceText(int start, int end, const QString& text) override {
+    field()->replace_bytes(place(start), place(end), field::bytes_from_text(text).bytes);
+  }
+
+ private:
+  FieldWidget* field() const { return static_cast<FieldWidget*>(widget()); }
+  character_offsets& offsets() const { return offsets_; }
+  std::int64_t place(int offset) const { return offsets().place_of(offset); }
+  int offset(std::int64_t place) const { return to_int(offsets().offset_of(place)); }
+
+  QString answer(std::int64_t from, std::int64_t to, int* start, int* end) const {
+    *start = offset(from);
+    *end = offset(to);
+    return field::text_from_bytes(field()->document().bytes().copy(from, to));
+  }
+
+  // The character, word, line or paragraph holding the place `at`.
+  std::pair<std::int64_t, std::int64_t> unit_around(std::int64_t at,
+                                                    QAccessible::TextBoundaryType boundary) const {
+    const field::field_document& document = field()->document();
+    const std::int64_t size = document.size();
+    const field::text_ref text = document.text();
+    switch (boundary) {
+      case QAccessible::CharBoundary:
+        return {at, at < size ? field::next_step(text, at) : size};
+      case QAccessible::WordBoundary:
+        return field::word_around(text, at);
+      case QAccessible::LineBoundary: {
+        const std::int64_t line = document.lines().line_of(at);
+        return {document.lines().line_start(line), document.lines().line_end(line, size)};
+      }
+      case QAccessible::SentenceBoundary:
+      case QAccessible::ParagraphBoundary: {
+        // A paragraph runs from a line feed to the next.
+        std::int64_t line = document.lines().line_of(at);
+        while (line > 0 && document.bytes()[document.lines().line_start(line) - 1] != '\n') --line;
+        std::int64_t last = document.lines().line_of(at);
+        while (last + 1 < document.lines().line_count() &&
+               document.bytes()[document.lines().line_start(last + 1) - 1] != '\n')
+          ++last;
+        return {document.lines().line_start(line), document.lines().line_end(last, size)};
+      }
+      case QAccessible::NoBoundary:
+        break;
+    }
+    return {0, size};
+  }
+
+  mutable character_offsets offsets_;
+};
+
+}  // namespace
+
+QAccessibleInterface* field_accessible_factory(const QString& class_name, QObject* object) {
+  if (class_name == QLatin1String("mosuo::FieldWidget") && object && object->isWidgetType())
+    return new FieldAccessible(static_cast<FieldWidget*>(object));
+  return nullptr;
+}
+
+}  // namespace mosuo
