@@ -8,6 +8,7 @@
 #include <cstdlib>  // abort
 #include <memory>
 
+#include "app/field/drawn_text.hpp"  // the character a lone CR is shown as
 #include "text/fatal.hpp"
 
 namespace mosuo::field {
@@ -190,16 +191,6 @@ QString text_from_bytes(std::string_view bytes) {
     ++at;
   }
   return text;
-}
-
-char16_t drawn_single(unsigned char byte) {
-  if (byte == '\r') return lone_carriage_return_char;
-  const char16_t unit = gbk_map().single_unit[byte];
-  return unit != 0 ? unit : rejected_byte_char;
-}
-
-char16_t drawn_pair(unsigned index) {
-  return gbk_map().pair_unit[index];
 }
 
 }  // namespace mosuo::field

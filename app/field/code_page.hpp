@@ -30,11 +30,4 @@ typed_bytes bytes_from_text(QStringView typed);
 // placeholder U+DC00 plus the byte.
 QString text_from_bytes(std::string_view bytes);
 
-// The character a field draws for a byte alone or for a pair of the code
-// page (one UTF-16 unit each), and for a byte the code page rejects.
-inline constexpr char16_t lone_carriage_return_char = u'\u240D';  // "␍"
-inline constexpr char16_t rejected_byte_char = u'\uFFFD';
-char16_t drawn_single(unsigned char byte);
-char16_t drawn_pair(unsigned index);
-
 }  // namespace mosuo::field

@@ -20,6 +20,7 @@
 
 #include "app/field/clipboard.hpp"
 #include "app/field/code_page.hpp"
+#include "app/field/drawn_text.hpp"
 #include "app/field/field_accessible.hpp"
 #include "app/field/words.hpp"
 
@@ -29,37 +30,11 @@ namespace {
 using field::advance;
 using field::pixel;
 
-// Today's field, a QPlainTextEdit, put tab stops 80 pixels apart.
-constexpr qreal tab_stop_pixels = 80;
-
 advance to_advance(qreal pixels) {
   return static_cast<advance>(std::lround(pixels * pixel));
 }
 qreal to_pixels(advance units) {
   return static_cast<qreal>(units) / pixel;
-}
-
-// Kerning off, so that the widths of a line's characters add up; no shaping
-// where no script needs it.
-QFont plain_font(QFont font) {
-  font.setKerning(false);
-  font.setStyleStrategy(QFont::PreferNoShaping);
-  return font;
-}
-
-std::unique_ptr<field::advance_table> measure(const QFont& font) {
-  const QFontMetricsF metrics(font);
-  // A character drawn with no width would let a line grow without bound.
-  const auto width_of = [metrics](char16_t unit) {
-    return std::max(pixel, to_advance(metrics.horizontalAdvance(QChar(unit))));
-  };
-  return std::make_unique<field::advance_table>(
-      [&](unsigned char byte) -> advance {
-        if (byte == '\n') return 0;
-        return width_of(field::drawn_single(byte));
-      },
-      [width_of](unsigned index) { return width_of(field::drawn_pair(index)); },
-      to_advance(tab_stop_pixels));
 }
 
 }  // namespace
@@ -90,16 +65,16 @@ FieldWidget::FieldWidget(QWidget* parent) : QAbstractScrollArea(parent) {
 FieldWidget::~FieldWidget() = default;
 
 void FieldWidget::update_fonts() {
-  text_font_ = plain_font(font());
+  text_font_ = field::field_font(font());
   const QFontMetricsF metrics(text_font_);
   line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
   // The model keeps the table it was given: a new font measures into it.
   if (!advances_) {
-    advances_ = measure(text_font_);
+    advances_ = field::measure_advances(text_font_);
     document_ = std::make_unique<field::field_document>(field::gbk_map(), *advances_);
   } else {
-    *advances_ = std::move(*measure(text_font_));
+    *advances_ = std::move(*field::measure_advances(text_font_));
   }
   document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
   document_->rewrap();

@@ -20,6 +20,7 @@ std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t star
   advance x = 0;
   std::int64_t last_break = start;
   break_kind before = break_kind::opening;  // no break before the line's first character
+  bool holds_text = false;                  // white space alone at a line's start offers no break
   std::int64_t at = start;
   while (at < size) {
     const unsigned char byte = bytes[at];
@@ -41,12 +42,13 @@ std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t star
       wide = advances.single(byte);
     }
     if (at > start) {
-      if (breaks_between(before, kind)) last_break = at;
+      if (holds_text && breaks_between(before, kind)) last_break = at;
       const bool overflows =
           kind == break_kind::space ? x > hanging_widths * width : x + wide > width;
       if (overflows) return last_break > start ? last_break : at;
     }
     x += wide;
+    holds_text = holds_text || kind != break_kind::space;
     before = kind;
     at += length;
   }

@@ -49,6 +49,7 @@ TEST(WrapIndex, BreakRules) {
       {"nothing before a closing sign", 40, "aaa\xD6\xD0,", {0, 3}},
       {"a tab reaches the next stop", 40, "a\tb", {0, 2}},
       {"spaces hang past the end", 40, "aaaaa   b", {0, 8}},
+      {"white space alone at a line's start offers no break", 40, " aaaaaaaa", {0, 5}},
       {"a long run of spaces wraps after four widths", 40, std::string(50, ' '), {0, 41}},
       {"one character a line however narrow", 4, "ab", {0, 1}},
       {"after a rejected lead byte a pair may start", 16, "\xA2\xA0\xA2\xA0", {0, 1, 3}},
