@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/fatal_notice.hpp"
-#include "app/field_text.hpp"
+#include "app/field/code_page.hpp"
 #include "app/file_chooser.hpp"
 #include "app/main_window.hpp"
 #include "app/notice_box.hpp"
@@ -19,7 +19,7 @@ namespace {
 // a text without the code page.
 std::unique_ptr<mosuo::MainWindow> make_window(mosuo::notice_box& notices,
                                                mosuo::file_chooser& files) {
-  if (!mosuo::code_page_available()) return nullptr;
+  if (!mosuo::edit::code_page_available()) return nullptr;
   try {
     return std::make_unique<mosuo::MainWindow>(notices, files);
   } catch (...) {

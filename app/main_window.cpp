@@ -13,12 +13,10 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/field_text.hpp"
+#include "app/field/text_field.hpp"
 #include "app/group_frame_style.hpp"
-#include "app/text_field.hpp"
 #include "app/transparent_label.hpp"
 #include "app/window_frame.hpp"
-#include "app/wrap_policy.hpp"
 #include "app/wrapping_button.hpp"
 
 namespace mosuo {
@@ -86,12 +84,11 @@ bool is_focus_loss(Qt::FocusReason reason) {
 
 }  // namespace
 
-MainWindow::MainWindow(notice_box& notices, file_chooser& files, field_limits limits)
+MainWindow::MainWindow(notice_box& notices, file_chooser& files)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       notices_(notices),
-      files_(files),
-      limits_(limits) {
+      files_(files) {
   setWindowTitle(qs(window_title));
   build_menu_bar();
   build_controls();
@@ -184,11 +181,10 @@ void MainWindow::connect_controls() {
         break;
     }
   }
-  for (const std::string_view name : {source_field, content_field, result_field}) {
-    field(name)->set_line_limit(limits_.line);
-    connect(field(name), &TextField::paste_refused, this,
-            [this] { notice(texts::too_large_notice); });
-  }
+  // A file dropped on a field loads into it as the menu's load items do.
+  for (const std::string_view name : {source_field, content_field, result_field})
+    connect(field(name), &TextField::file_dropped, this,
+            [this, name](const QString& path) { load_path(name, path); });
 }
 
 // The window sees each key press before the focused control: Tab and
@@ -269,14 +265,8 @@ text MainWindow::read(std::string_view field_name) const {
   return field(field_name)->value();
 }
 
-bool MainWindow::write(std::string_view field_name, text_view value) {
-  const QString shown = field_text_from_value(value);
-  if (shown.size() > limits_.characters || longest_line(shown) > limits_.line) {
-    notice(texts::too_large_notice);
-    return false;
-  }
-  field(field_name)->show_text(shown);
-  return true;
+void MainWindow::write(std::string_view field_name, text value) {
+  field(field_name)->write(std::move(value));
 }
 
 notice_answer MainWindow::notice(std::string_view text, std::string_view caption,
@@ -308,8 +298,8 @@ void MainWindow::normalise_source() {
   if (!source->changed_since_mark()) return;
   const busy_cursor busy;
   const text before = source->value();
-  const text after = normalise.run({before, {}, case_flag_});
-  if (after != before) source->replace_in_place(field_text_from_value(after));
+  text after = normalise.run({before, {}, case_flag_});
+  if (after != before) source->write_in_place(std::move(after));
   source->mark_unchanged();
 }
 

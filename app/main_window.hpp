@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <functional>
-#include <limits>
 #include <map>
 #include <string_view>
 
@@ -20,14 +19,6 @@ namespace mosuo {
 
 class TextField;
 
-// What a field can hold. Its document addresses characters with int; the
-// layout of one line sizes its glyph buffer with int arithmetic, about 21
-// bytes a glyph, and a line past 2^31 / 21 glyphs overflows it inside Qt.
-struct field_limits {
-  qsizetype characters = std::numeric_limits<int>::max() / 2;
-  qsizetype line = qsizetype{1} << 26;  // characters between two line breaks
-};
-
 // The wait cursor while a command runs.
 struct busy_cursor {
   busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
@@ -40,7 +31,7 @@ class MainWindow : public QMainWindow {
   Q_OBJECT
 
  public:
-  MainWindow(notice_box& notices, file_chooser& files, field_limits limits = {});
+  MainWindow(notice_box& notices, file_chooser& files);
   ~MainWindow() override;
 
   // The control of that name from the control table (the dialog component is
@@ -48,10 +39,10 @@ class MainWindow : public QMainWindow {
   QObject* control(std::string_view name) const;
   TextField* field(std::string_view name) const;
 
-  // A field's whole text value, and replacing it; a value too large for a
-  // field shows a notice, changes nothing and gives false.
+  // A copy of a field's bytes, and a new value moved into it as one step of
+  // the field's undo history.
   text read(std::string_view field_name) const;
-  bool write(std::string_view field_name, text_view value);
+  void write(std::string_view field_name, text value);
 
   // Shows a notice box and gives the focus back to the control that had it.
   notice_answer notice(std::string_view text, std::string_view caption = texts::default_caption,
@@ -85,12 +76,13 @@ class MainWindow : public QMainWindow {
   void normalise_source();
   void clear_fields();
   void load(std::string_view field_name);
+  // Loads the file at `path` into the field, or says why it cannot.
+  void load_path(std::string_view field_name, const QString& path);
   void exit_program();
 
   notice_box& notices_;
   file_chooser& files_;
   QString remembered_path_;  // the last confirmed choice of either load item; never saved
-  const field_limits limits_;
   case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
   std::map<std::string_view, QObject*> controls_;
 };

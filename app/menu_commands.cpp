@@ -37,16 +37,21 @@ void MainWindow::load(std::string_view field_name) {
   modal([&] { chosen = files_.choose(this, remembered_path_); });
   if (!chosen) return;
   remembered_path_ = *chosen;
+  load_path(field_name, *chosen);
+}
+
+// A failed load names the file and the reason, and keeps the field as it was.
+void MainWindow::load_path(std::string_view field_name, const QString& path) {
   const busy_cursor busy;
-  const loaded_file loaded = load_file(QFile::encodeName(*chosen).toStdString());
+  loaded_file loaded = load_file(QFile::encodeName(path).toStdString());
   if (!loaded.ok) {
     notice(std::string(texts::load_failed)
-               .append(chosen->toStdString())
+               .append(path.toStdString())
                .append("\r\n")
                .append(loaded.reason));
     return;
   }
-  write(field_name, loaded.value);
+  write(field_name, std::move(loaded.value));
 }
 
 // All three fields empty closes at once; anything else asks first. Each

@@ -31,6 +31,16 @@ inline constexpr char author_alipay[] = "13900000000";
 
 inline constexpr std::string_view default_caption = "信息：";
 
+// A field's context menu, in the words of Qt's own translation, so that it
+// reads as the combo boxes' text parts do.
+inline constexpr std::string_view field_menu_undo = "撤消(&U)";
+inline constexpr std::string_view field_menu_redo = "重做(&R)";
+inline constexpr std::string_view field_menu_cut = "剪切(&T)";
+inline constexpr std::string_view field_menu_copy = "复制(&C)";
+inline constexpr std::string_view field_menu_paste = "粘贴(&P)";
+inline constexpr std::string_view field_menu_delete = "删除";
+inline constexpr std::string_view field_menu_select_all = "全选";
+
 // The notices of the menu items.
 inline constexpr std::string_view advanced_notice = "功能完善中。。。";
 inline constexpr std::string_view version_notice = "当前版本为：V1.0测试版本";
@@ -57,10 +67,6 @@ inline constexpr std::string_view unfinished_notice =
 inline constexpr std::string_view exit_question = "当前还有未保存的数据,你真的不报存就要退出吗？";
 inline constexpr std::string_view clear_question = "你真的要把文本①、文本②、文本③全部清空吗？";
 inline constexpr std::string_view clear_caption = "警告";
-
-// Shown instead of writing a text a field cannot hold: a result or a paste.
-inline constexpr std::string_view too_large_notice =
-    "文本太大，文本框容纳不下，没有写入任何文本框。";
 
 // A file that does not load: this, its path, and the reason on the next line.
 inline constexpr std::string_view load_failed = "无法载入文件：";

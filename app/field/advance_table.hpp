@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 using advance = std::int32_t;  // 1/64 pixel, as the text layout counts
 inline constexpr advance pixel = 64;
@@ -39,4 +39,4 @@ class advance_table {
   advance tab_stop_;
 };
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

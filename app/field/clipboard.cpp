@@ -1,6 +1,6 @@
 #include "app/field/clipboard.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 std::unique_ptr<QMimeData> mime_data_for(std::string_view bytes) {
   auto data = std::make_unique<QMimeData>();
@@ -17,4 +17,4 @@ typed_bytes bytes_from(const QMimeData* data) {
   return bytes_from_text(data->text());
 }
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

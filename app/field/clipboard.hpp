@@ -8,7 +8,7 @@
 
 #include "app/field/code_page.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 // What copy, cut and drag offer for a field's bytes.
 std::unique_ptr<QMimeData> mime_data_for(std::string_view bytes);
@@ -20,4 +20,4 @@ bool can_take(const QMimeData* data);
 // that became "?".
 typed_bytes bytes_from(const QMimeData* data);
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

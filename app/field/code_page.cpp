@@ -5,13 +5,14 @@
 
 #include <QChar>
 #include <algorithm>
+#include <cstdio>   // fprintf
 #include <cstdlib>  // abort
 #include <memory>
 
 #include "app/field/drawn_text.hpp"  // the character a lone CR is shown as
 #include "text/fatal.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 constexpr const char* code_page_name = "windows-936-2000";
@@ -27,10 +28,20 @@ struct converter_closer {
 };
 using converter_ptr = std::unique_ptr<UConverter, converter_closer>;
 
+// With the callback below and room for the longest result, a conversion can
+// only fail for want of memory; anything else is a broken ICU, and a text is
+// never shortened quietly.
+void check(UErrorCode error) {
+  if (U_SUCCESS(error)) return;
+  if (error == U_MEMORY_ALLOCATION_ERROR) fatal(fatal_reason::out_of_memory);
+  std::fprintf(stderr, "mosuo: code page conversion failed: %s\n", u_errorName(error));
+  std::abort();
+}
+
 converter_ptr open_code_page() {
   UErrorCode error = U_ZERO_ERROR;
   converter_ptr converter(ucnv_open(code_page_name, &error));
-  if (U_FAILURE(error)) std::abort();  // the program checks at start that ICU has the code page
+  check(error);  // the program checks at start that ICU's data has the code page
   return converter;
 }
 
@@ -124,6 +135,12 @@ void unmappable_to_bytes(const void* context, UConverterFromUnicodeArgs* args, c
 
 }  // namespace
 
+bool code_page_available() {
+  UErrorCode error = U_ZERO_ERROR;
+  const converter_ptr converter(ucnv_open(code_page_name, &error));
+  return U_SUCCESS(error);
+}
+
 const code_page_map& gbk_map() {
   static const code_page_map map = build_map();
   return map;
@@ -153,13 +170,15 @@ typed_bytes bytes_from_text(QStringView typed) {
   char* target = begin;
   const auto* source = reinterpret_cast<const UChar*>(marked.utf16());
   const UChar* const end = source + marked.size();
+  check(error);
   while (true) {
     const UChar* const piece_end = source + std::min<qsizetype>(end - source, chunk_length);
     const bool last = piece_end == end;
     error = U_ZERO_ERROR;
     ucnv_fromUnicode(converter.get(), &target, begin + bytes.size(), &source, piece_end, nullptr,
                      last, &error);
-    if (last || U_FAILURE(error)) break;
+    check(error);
+    if (last) break;
   }
   bytes.resize(static_cast<std::size_t>(target - begin));
   return {std::move(bytes), context.unmappable};
@@ -193,4 +212,4 @@ QString text_from_bytes(std::string_view bytes) {
   return text;
 }
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -11,7 +11,10 @@
 
 #include "app/field/code_page_map.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
+
+// Whether ICU's data holds the code page; without it no field can show a text.
+bool code_page_available();
 
 // Code page 936 as Windows has it (0x80 is the euro sign, 0xFF U+F8F5).
 const code_page_map& gbk_map();
@@ -30,4 +33,4 @@ typed_bytes bytes_from_text(QStringView typed);
 // placeholder U+DC00 plus the byte.
 QString text_from_bytes(std::string_view bytes);
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

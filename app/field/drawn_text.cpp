@@ -6,7 +6,7 @@
 
 #include "app/field/code_page.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 constexpr qreal tab_stop_pixels = 80;
@@ -48,4 +48,4 @@ std::unique_ptr<advance_table> measure_advances(const QFont& font) {
       to_advance(tab_stop_pixels));
 }
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -7,7 +7,7 @@
 
 #include "app/field/advance_table.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 inline constexpr char16_t lone_carriage_return_char = u'\u240D';  // "␍"
 inline constexpr char16_t rejected_byte_char = u'\uFFFD';         // a byte the code page rejects
@@ -25,4 +25,4 @@ QFont field_font(QFont font);
 // stops 80 pixels apart; so does this one.
 std::unique_ptr<advance_table> measure_advances(const QFont& font);
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

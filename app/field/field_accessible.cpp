@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/field/code_page.hpp"
-#include "app/field/field_widget.hpp"
+#include "app/field/text_field.hpp"
 #include "app/field/words.hpp"
 
 namespace mosuo {
@@ -19,7 +19,7 @@ namespace {
 // a change.
 class character_offsets {
  public:
-  explicit character_offsets(const field::field_document& document) : document_(document) {}
+  explicit character_offsets(const edit::field_document& document) : document_(document) {}
 
   void invalidate() { marks_.clear(); }
 
@@ -34,9 +34,9 @@ class character_offsets {
                                    [](std::int64_t p, const entry& e) { return p < e.place; }));
     std::int64_t at = mark->place;
     std::int64_t offset = mark->offset;
-    const field::text_ref text = document_.text();
+    const edit::text_ref text = document_.text();
     while (at < place && at < document_.size()) {
-      at = field::next_step(text, at);
+      at = edit::next_step(text, at);
       ++offset;
     }
     return offset;
@@ -48,8 +48,8 @@ class character_offsets {
         std::prev(std::upper_bound(marks_.begin(), marks_.end(), offset,
                                    [](std::int64_t o, const entry& e) { return o < e.offset; }));
     std::int64_t at = mark->place;
-    const field::text_ref text = document_.text();
-    for (std::int64_t k = mark->offset; k < offset; ++k) at = field::next_step(text, at);
+    const edit::text_ref text = document_.text();
+    for (std::int64_t k = mark->offset; k < offset; ++k) at = edit::next_step(text, at);
     return at;
   }
 
@@ -62,19 +62,19 @@ class character_offsets {
 
   void build() {
     if (!marks_.empty()) return;
-    const field::text_ref text{document_.bytes(), document_.map()};
+    const edit::text_ref text{document_.bytes(), document_.map()};
     const std::int64_t size = document_.size();
     marks_.push_back({0, 0});
     std::int64_t offset = 0;
     for (std::int64_t at = 0; at < size;) {
-      at = field::next_step(text, at);
+      at = edit::next_step(text, at);
       ++offset;
       if (at - marks_.back().place >= spacing) marks_.push_back({at, offset});
     }
     total_ = offset;
   }
 
-  const field::field_document& document_;
+  const edit::field_document& document_;
   std::vector<entry> marks_;
   std::int64_t total_ = 0;
 };
@@ -87,9 +87,9 @@ class FieldAccessible final : public QAccessibleWidget,
                               public QAccessibleTextInterface,
                               public QAccessibleEditableTextInterface {
  public:
-  explicit FieldAccessible(FieldWidget* field)
+  explicit FieldAccessible(TextField* field)
       : QAccessibleWidget(field, QAccessible::EditableText), offsets_(field->document()) {
-    QObject::connect(field, &FieldWidget::text_changed, field, [this] { offsets_.invalidate(); });
+    QObject::connect(field, &TextField::text_changed, field, [this] { offsets_.invalidate(); });
   }
 
   void* interface_cast(QAccessible::InterfaceType type) override {
@@ -108,18 +108,18 @@ class FieldAccessible final : public QAccessibleWidget,
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return field::text_from_bytes(field()->value());
+    if (kind == QAccessible::Value) return edit::text_from_bytes(field()->value());
     return QAccessibleWidget::text(kind);
   }
   void setText(QAccessible::Text kind, const QString& text) override {
     if (kind != QAccessible::Value) return QAccessibleWidget::setText(kind, text);
-    field()->replace_bytes(0, field()->document().size(), field::bytes_from_text(text).bytes);
+    field()->replace_bytes(0, field()->document().size(), edit::bytes_from_text(text).bytes);
   }
 
   // Text interface.
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
-    const field::selection selected = field()->selection();
+    const edit::selection selected = field()->selection();
     if (index != 0 || selected.empty()) return;
     *start = offset(selected.start());
     *end = offset(selected.end());
@@ -141,7 +141,7 @@ class FieldAccessible final : public QAccessibleWidget,
   }
   QString text(int start, int end) const override {
     if (end < start) return {};
-    return field::text_from_bytes(field()->document().bytes().copy(place(start), place(end)));
+    return edit::text_from_bytes(field()->document().bytes().copy(place(start), place(end)));
   }
   int characterCount() const override { return to_int(offsets().count()); }
   QRect characterRect(int position) const override {
@@ -169,7 +169,7 @@ class FieldAccessible final : public QAccessibleWidget,
     const auto [from, to] = unit_around(place(position), boundary);
     if (from == 0) return answer(0, 0, start, end);
     const auto before =
-        unit_around(field::previous_step(field()->document().text(), from), boundary);
+        unit_around(edit::previous_step(field()->document().text(), from), boundary);
     return answer(before.first, before.second, start, end);
   }
   QString textAfterOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
@@ -187,14 +187,14 @@ class FieldAccessible final : public QAccessibleWidget,
   }
   void insertText(int position, const QString& text) override {
     const std::int64_t at = place(position);
-    field()->replace_bytes(at, at, field::bytes_from_text(text).bytes);
+    field()->replace_bytes(at, at, edit::bytes_from_text(text).bytes);
   }
   void replaceText(int start, int end, const QString& text) override {
-    field()->replace_bytes(place(start), place(end), field::bytes_from_text(text).bytes);
+    field()->replace_bytes(place(start), place(end), edit::bytes_from_text(text).bytes);
   }
 
  private:
-  FieldWidget* field() const { return static_cast<FieldWidget*>(widget()); }
+  TextField* field() const { return static_cast<TextField*>(widget()); }
   character_offsets& offsets() const { return offsets_; }
   std::int64_t place(int offset) const { return offsets().place_of(offset); }
   int offset(std::int64_t place) const { return to_int(offsets().offset_of(place)); }
@@ -202,20 +202,20 @@ class FieldAccessible final : public QAccessibleWidget,
   QString answer(std::int64_t from, std::int64_t to, int* start, int* end) const {
     *start = offset(from);
     *end = offset(to);
-    return field::text_from_bytes(field()->document().bytes().copy(from, to));
+    return edit::text_from_bytes(field()->document().bytes().copy(from, to));
   }
 
   // The character, word, line or paragraph holding the place `at`.
   std::pair<std::int64_t, std::int64_t> unit_around(std::int64_t at,
                                                     QAccessible::TextBoundaryType boundary) const {
-    const field::field_document& document = field()->document();
+    const edit::field_document& document = field()->document();
     const std::int64_t size = document.size();
-    const field::text_ref text = document.text();
+    const edit::text_ref text = document.text();
     switch (boundary) {
       case QAccessible::CharBoundary:
-        return {at, at < size ? field::next_step(text, at) : size};
+        return {at, at < size ? edit::next_step(text, at) : size};
       case QAccessible::WordBoundary:
-        return field::word_around(text, at);
+        return edit::word_around(text, at);
       case QAccessible::LineBoundary: {
         const std::int64_t line = document.lines().line_of(at);
         return {document.lines().line_start(line), document.lines().line_end(line, size)};
@@ -243,8 +243,8 @@ class FieldAccessible final : public QAccessibleWidget,
 }  // namespace
 
 QAccessibleInterface* field_accessible_factory(const QString& class_name, QObject* object) {
-  if (class_name == QLatin1String("mosuo::FieldWidget") && object && object->isWidgetType())
-    return new FieldAccessible(static_cast<FieldWidget*>(object));
+  if (class_name == QLatin1String("mosuo::TextField") && object && object->isWidgetType())
+    return new FieldAccessible(static_cast<TextField*>(object));
   return nullptr;
 }
 

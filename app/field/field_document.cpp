@@ -1,6 +1,6 @@
 #include "app/field/field_document.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 bool is_word_gap(std::string_view typed) {
@@ -101,4 +101,4 @@ std::optional<selection> field_document::redo() {
   return selection{caret, caret};
 }
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

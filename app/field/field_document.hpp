@@ -15,7 +15,7 @@
 #include "app/field/undo_history.hpp"
 #include "app/field/wrap_index.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 // The caret and the other end of the selection, as byte places.
 struct selection {
@@ -77,4 +77,4 @@ class field_document {
   bool typed_space_last_ = false;
 };
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 class gap_buffer {
  public:
@@ -48,4 +48,4 @@ class gap_buffer {
   std::int64_t gap_end_ = 0;
 };
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 constexpr std::size_t block_entries = 4096;
@@ -96,4 +96,4 @@ std::int64_t position_index::memory() const {
   return bytes;
 }
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 class position_index {
  public:
@@ -41,4 +41,4 @@ class position_index {
   std::int64_t count_ = 0;
 };
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

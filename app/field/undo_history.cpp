@@ -1,6 +1,6 @@
 #include "app/field/undo_history.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 std::int64_t size_of(const edit_step& step) {
@@ -122,4 +122,4 @@ void undo_history::fit(bool newest_is_undo) {
   }
 }
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -11,7 +11,7 @@
 #include <deque>
 #include <string>
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 // How an edit came about, for grouping.
 enum class edit_kind : std::uint8_t { typing, backspace, delete_forward, other };
@@ -61,4 +61,4 @@ class undo_history {
   std::int64_t bound_;
 };
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

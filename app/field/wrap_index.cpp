@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 // White space past the line's end hangs up to this many field widths; more
@@ -122,4 +122,4 @@ void wrap_index::update(const gap_buffer& bytes, std::int64_t at, std::int64_t r
   starts_.splice(line + 1, starts_.count(), fresh, 0);
 }
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -13,7 +13,7 @@
 #include "app/field/gap_buffer.hpp"
 #include "app/field/position_index.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 
 // Whether a line may break between two characters of these kinds.
 constexpr bool breaks_between(break_kind before, break_kind after) {
@@ -60,4 +60,4 @@ class wrap_index {
   position_index starts_;
 };
 
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -1,8 +1,10 @@
 // Each button's whole path on a large text ①, in the real window: the click,
 // reading the fields, the command, writing the result field and its first
-// paint, with each step timed on its own as well. Paint costs depend on the
-// window system, so it runs under Xvfb with the xcb platform (it starts
-// itself under xvfb-run when no display is set).
+// paint, with each step timed on its own as well; and, for the largest size,
+// loading text ① through "载入文本1", typing into it, its byte list in text ③
+// (Ctrl+End, dragging the scroll bar) and the memory of the whole process.
+// Paint costs depend on the window system, so it runs under Xvfb with the xcb
+// platform (it starts itself under xvfb-run when no display is set).
 //   bench_window [--sizes=10,100] [--only=字节集,全部]
 // sizes of text ① in MB; the captions of the buttons to measure (all of them
 // by default).
@@ -11,15 +13,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>  // getenv, setenv
+#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/field_text.hpp"
+#include "app/field/text_field.hpp"
 #include "app/main_window.hpp"
-#include "app/text_field.hpp"
 #include "corpus.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
@@ -34,6 +39,13 @@ class answer_ok final : public mosuo::notice_box {
   mosuo::notice_answer ask(const QString&, const QString&, mosuo::notice_buttons) override {
     return mosuo::notice_answer::ok;
   }
+};
+
+// The open-file dialog answered with one path.
+class answer_path final : public mosuo::file_chooser {
+ public:
+  QString path;
+  std::optional<QString> choose(QWidget*, const QString&) override { return path; }
 };
 
 // The buttons measured: every control of the window's table that runs a
@@ -123,12 +135,12 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
     const text read = window.read(mosuo::source_field);
     const double read_s = seconds(timer);
     timer.restart();
-    const text result = button.command != nullptr
-                            ? button.command->run({read, content, mosuo::case_sense::ascii_folded})
-                            : text();
+    text result = button.command != nullptr
+                      ? button.command->run({read, content, mosuo::case_sense::ascii_folded})
+                      : text();
     const double command_s = seconds(timer);
     timer.restart();
-    window.write(button.target, result);  // the field boundary, the limits and the layout
+    window.write(button.target, std::move(result));  // a move, the wrap index, the undo step
     const double write_s = seconds(timer);
     timer.restart();
     window.field(button.target)->viewport()->repaint();
@@ -199,6 +211,114 @@ void measure_long_lines(MainWindow& window) {
   window.write(mosuo::result_field, {});
 }
 
+// The whole process's resident memory now and at its peak, in MB.
+std::pair<double, double> process_memory() {
+  std::ifstream status("/proc/self/status");
+  double now = 0;
+  double peak = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) now = std::stod(line.substr(6)) / 1024;
+    if (line.starts_with("VmHWM:")) peak = std::stod(line.substr(6)) / 1024;
+  }
+  return {now, peak};
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void paint(mosuo::TextField* field) {
+  field->viewport()->repaint();
+  QApplication::sync();
+}
+
+// A user's way through a large text in a fresh window: "载入文本1", keys typed
+// at places all over it, "字节集", then its byte list at its end and dragged
+// through by the scroll bar; the process's memory with both in their fields.
+void measure_large_text(std::size_t megabytes) {
+  answer_ok notices;
+  answer_path files;
+  MainWindow window(notices, files);
+  window.show_at_start();
+  if (!QTest::qWaitForWindowExposed(&window)) return;
+  const text& corpus = mosuo::bench::corpus(megabytes * mosuo::bench::megabyte);
+  QTemporaryDir folder;
+  files.path = folder.filePath(u"corpus.txt"_qs);
+  std::ofstream(files.path.toStdString(), std::ios::binary)
+      .write(corpus.data(), static_cast<std::streamsize>(corpus.size()));
+  settle();
+  std::printf("\n== a user's way through %zu MB\n", megabytes);
+  const auto [before_mb, before_peak] = process_memory();
+
+  mosuo::TextField* source = window.field(mosuo::source_field);
+  QElapsedTimer timer;
+  timer.start();
+  window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
+                                &mosuo::menu_row::caption));
+  paint(source);
+  std::printf("载入文本1 until painted: %.2f s\n", seconds(timer));
+
+  source->setFocus(Qt::OtherFocusReason);
+  settle();
+  std::vector<double> keys;
+  double first_key = 0;
+  for (int i = 0; i < 21; ++i) {
+    const auto at = static_cast<std::int64_t>(corpus.size()) * ((i * 7) % 20) / 20;
+    source->set_selection({at, at});
+    paint(source);
+    timer.restart();
+    QTest::keyClick(source, Qt::Key_X);
+    paint(source);
+    (i == 0 ? first_key : keys.emplace_back()) = seconds(timer) * 1000;
+  }
+  std::printf(
+      "a key typed into text ① and painted: %.1f ms the first (the gap opens), then median %.1f "
+      "ms, at most %.1f ms\n",
+      first_key, median(keys), *std::max_element(keys.begin(), keys.end()));
+  window.field(mosuo::content_field)
+      ->setFocus(Qt::MouseFocusReason);  // the normalisation, unmeasured
+  settle();
+
+  const double whole = click_and_paint(window, "按钮4转换字节集", mosuo::result_field);
+  mosuo::TextField* result = window.field(mosuo::result_field);
+  std::printf("字节集: %.2f s for %lld bytes in %lld visual lines\n", whole,
+              static_cast<long long>(result->document().size()),
+              static_cast<long long>(result->document().lines().line_count()));
+  settle();
+  const auto [with_both_mb, peak_mb] = process_memory();
+  std::printf(
+      "memory: %.0f MB with text ① and its byte list in text ③ (peak %.0f MB; %.0f MB before "
+      "loading)\n",
+      with_both_mb, peak_mb, before_mb);
+  for (const std::string_view name : {mosuo::source_field, mosuo::result_field}) {
+    const mosuo::edit::field_document& document = window.field(name)->document();
+    std::printf("  %s: %lld bytes, %.3f times that in all, undo history %lld bytes\n", name.data(),
+                static_cast<long long>(document.size()),
+                1.0 + static_cast<double>(document.overhead()) /
+                          static_cast<double>(std::max<std::int64_t>(1, document.size())),
+                static_cast<long long>(document.history().bytes_held()));
+  }
+
+  result->setFocus(Qt::OtherFocusReason);
+  settle();
+  timer.restart();
+  QTest::keyClick(result, Qt::Key_End, Qt::ControlModifier);
+  paint(result);
+  std::printf("Ctrl+End in the byte list, painted: %.1f ms\n", seconds(timer) * 1000);
+  QScrollBar* bar = result->verticalScrollBar();
+  std::vector<double> steps;
+  for (int i = 0; i <= 60; ++i) {
+    timer.restart();
+    bar->setSliderPosition(
+        static_cast<int>(static_cast<qint64>(bar->maximum()) * ((i * 37) % 61) / 60));
+    paint(result);
+    steps.push_back(seconds(timer) * 1000);
+  }
+  std::printf("dragging its scroll bar: a step painted in median %.1f ms, at most %.1f ms\n",
+              median(steps), *std::max_element(steps.begin(), steps.end()));
+}
+
 // The values of --NAME=a,b,c; other benchmarks' flags pass by.
 QStringList option(int argc, char* argv[], const std::string& name) {
   const std::string prefix = "--" + name + "=";
@@ -240,6 +360,11 @@ int main(int argc, char* argv[]) {
   const QStringList only = option(argc, argv, "only");
   QStringList sizes = option(argc, argv, "sizes");
   if (sizes.isEmpty()) sizes = {u"10"_qs, u"100"_qs};
+  if (only.isEmpty()) {
+    std::size_t largest = 0;
+    for (const QString& size : sizes) largest = std::max<std::size_t>(largest, size.toULongLong());
+    measure_large_text(largest);
+  }
   if (only.isEmpty()) measure_long_lines(window);
   for (const QString& size : sizes) {
     measure(window, size.toULongLong(), only);

@@ -4,7 +4,9 @@
 #include <sys/stat.h>  // mkfifo
 
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <fstream>
 
 #include "app/user_texts.hpp"
@@ -248,6 +250,45 @@ class MenusTest : public QObject {
     trigger("载入文本1");
     QCOMPARE(fixture_->value(source_field), QByteArray("kept"));
     QCOMPARE(fixture_->notices.shown.size(), std::size_t{1});
+  }
+
+  // A file dropped from a file manager loads as the load items do: bytes up
+  // to the first zero, into the field it was dropped on, the others and the
+  // dialog's remembered path untouched; a failure keeps the field.
+  void a_dropped_file_loads_into_its_field_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("编辑框1") << "编辑框1";
+    QTest::newRow("编辑框2") << "编辑框2";
+    QTest::newRow("编辑框3") << "编辑框3";
+  }
+  void a_dropped_file_loads_into_its_field() {
+    QFETCH(QString, target);
+    const std::string field = target.toStdString();
+    fill("old ①", "old ②", "old ③");
+    drop(field, file(QStringLiteral("dropped"), QByteArray("\xD6\xD0\r\n\0tail", 7)));
+    QVERIFY(fixture_->notices.shown.empty());
+    QCOMPARE(fixture_->value(field), QByteArray("\xD6\xD0\r\n"));
+    for (const std::string_view other : {source_field, content_field, result_field})
+      if (other != field) QVERIFY(fixture_->value(other).startsWith("old"));
+    trigger("载入文本1");  // cancelled: the dialog shows what it remembered
+    QCOMPARE(fixture_->files.prefills, std::vector<QString>{QString()});
+    drop(field, dir_.path());  // a folder cannot be loaded
+    QCOMPARE(fixture_->value(field), QByteArray("\xD6\xD0\r\n"));
+    QCOMPARE(fixture_->notices.shown.size(), std::size_t{1});
+    QVERIFY(fixture_->notices.shown.front().text.startsWith(QString::fromUtf8("无法载入文件：") +
+                                                            dir_.path()));
+  }
+
+ private:
+  void drop(std::string_view field, const QString& path) {
+    QWidget* viewport = fixture_->field(field)->viewport();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &enter);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(viewport, &dropped);
   }
 };
 

@@ -109,7 +109,7 @@ class PanelCommandsTest : public QObject {
     type(source, u"｛65，66｝"_qs);
     fixture_->click("按钮4转换文本");
     QCOMPARE(fixture_->value("编辑框3"), QByteArray("AB"));
-    QCOMPARE(source->toPlainText(), u"{65,66}"_qs);
+    QCOMPARE(fixture_->value("编辑框1"), QByteArray("{65,66}"));
   }
 
   void opening_a_menu_is_no_focus_loss() {
@@ -129,8 +129,8 @@ class PanelCommandsTest : public QObject {
     QTest::keyClicks(source, u"abc def"_qs);
     QTest::keyClick(source, Qt::Key_Left, Qt::ShiftModifier);
     fixture_->find("编辑框2")->setFocus(Qt::TabFocusReason);
-    QVERIFY(source->document()->isUndoAvailable());
-    QCOMPARE(source->textCursor().selectedText(), u"f"_qs);
+    QVERIFY(source->document().can_undo());
+    QCOMPARE(source->selected_bytes(), std::string("f"));
   }
 
   void a_changed_field_keeps_its_caret() {
@@ -140,8 +140,8 @@ class PanelCommandsTest : public QObject {
     QTest::keyClick(source, Qt::Key_Left);
     QTest::keyClick(source, Qt::Key_Left);
     fixture_->find("编辑框2")->setFocus(Qt::TabFocusReason);
-    QCOMPARE(source->toPlainText(), u"{1,2}xyz"_qs);
-    QCOMPARE(source->textCursor().position(), 6);
+    QCOMPARE(fixture_->value("编辑框1"), QByteArray("{1,2}xyz"));
+    QCOMPARE(source->selection().caret, 6);
   }
 
   void covered_controls_show_the_notice_and_press_nothing_data() {
@@ -217,7 +217,7 @@ class PanelCommandsTest : public QObject {
 
   void a_command_shows_the_busy_cursor_but_a_notice_does_not() {
     Qt::CursorShape while_writing = Qt::ArrowCursor;
-    connect(fixture_->field("编辑框3")->document(), &QTextDocument::contentsChanged, this, [&] {
+    connect(fixture_->field("编辑框3"), &mosuo::TextField::text_changed, this, [&] {
       if (QApplication::overrideCursor()) while_writing = QApplication::overrideCursor()->shape();
     });
     fixture_->set("编辑框1", "AB");
@@ -233,55 +233,32 @@ class PanelCommandsTest : public QObject {
     QVERIFY(QApplication::overrideCursor() == nullptr);
   }
 
-  // Limits of 12 characters in all and 8 in a line stand in for the real ones.
-  void a_result_too_large_for_its_field_changes_nothing_data() {
-    QTest::addColumn<QByteArray>("source");
-    QTest::addColumn<QByteArray>("result");  // empty: the notice instead
-    QTest::newRow("fits") << QByteArray("A") << QByteArray("{65}");
-    QTest::newRow("too many characters") << QByteArray("ABCD") << QByteArray();  // 13 characters
-    QTest::newRow("too long a line") << QByteArray("ABC") << QByteArray();       // 10 in one line
-  }
-  void a_result_too_large_for_its_field_changes_nothing() {
-    QFETCH(QByteArray, source);
-    QFETCH(QByteArray, result);
-    fixture_ = std::make_unique<window_fixture>(mosuo::field_limits{.characters = 12, .line = 8});
-    fixture_->set("编辑框1", source);
-    fixture_->set("编辑框3", "kept");
-    fixture_->click("按钮4转换字节集");
-    QCOMPARE(fixture_->notices.shown.size(), result.isEmpty() ? 1u : 0u);
-    if (result.isEmpty())
-      QCOMPARE(fixture_->notices.shown[0].text, mosuo::testing::qs(mosuo::texts::too_large_notice));
-    QCOMPARE(fixture_->value("编辑框3"), result.isEmpty() ? QByteArray("kept") : result);
-    QCOMPARE(fixture_->value("编辑框1"), source);
-  }
-
-  void a_line_is_measured_between_line_breaks() {
-    fixture_ = std::make_unique<window_fixture>(mosuo::field_limits{.characters = 100, .line = 8});
-    fixture_->set("编辑框1", "12345678\r\n12345678\r\n");
-    fixture_->click("按钮11");  // three lines of 8, 8 and 0 characters
-    QVERIFY(fixture_->notices.shown.empty());
-    QCOMPARE(fixture_->value("编辑框2"), QByteArray("12345678\r\n12345678\r\n"));
-  }
-
-  void a_paste_past_the_line_limit_is_refused() {
-    fixture_ = std::make_unique<window_fixture>(mosuo::field_limits{.characters = 100, .line = 8});
-    auto* content = fixture_->field("编辑框2");
-    content->setFocus(Qt::OtherFocusReason);
-    QApplication::clipboard()->setText(u"1234\n5678"_qs);
-    content->paste();
-    QVERIFY(fixture_->notices.shown.empty());
-    QApplication::clipboard()->setText(u"123456789"_qs);
-    content->paste();
-    QCOMPARE(fixture_->notices.shown.size(), 1u);
-    QCOMPARE(fixture_->value("编辑框2"), QByteArray("1234\r\n5678"));
-  }
-
-  void a_byte_list_of_a_large_text_wraps_without_freezing() {
+  // No limit but memory: a single line of 900 001 bytes is written whole and
+  // wraps at the field's width.
+  void a_byte_list_of_a_large_text_is_written_whole() {
     QByteArray source(300'000, 'a');
     fixture_->set("编辑框1", source);
-    fixture_->click("按钮4转换字节集");  // one unbreakable line of 900 001 characters
-    QCOMPARE(fixture_->field("编辑框3")->wordWrapMode(), QTextOption::WrapAnywhere);
+    fixture_->click("按钮4转换字节集");
+    QVERIFY(fixture_->notices.shown.empty());
     QCOMPARE(fixture_->value("编辑框3").size(), 3 * 300'000 + 1);
+    QVERIFY(fixture_->field("编辑框3")->document().lines().line_count() > 10'000);
+  }
+
+  // A command's write is one step of the written field's undo history, so no
+  // click loses what was typed there.
+  void a_commands_write_is_undone_in_the_written_field() {
+    auto* result = fixture_->field("编辑框3");
+    result->setFocus(Qt::OtherFocusReason);
+    QTest::keyClicks(result, u"typed by hand"_qs);
+    fixture_->set("编辑框1", "AB");
+    fixture_->click("按钮4转换字节集");
+    QCOMPARE(fixture_->value("编辑框3"), QByteArray("{65,66}"));
+    result->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(result, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(fixture_->value("编辑框3"), QByteArray("typed by hand"));
+    QTest::keyClick(result, Qt::Key_Y, Qt::ControlModifier);
+    QCOMPARE(fixture_->value("编辑框3"), QByteArray("{65,66}"));
+    QCOMPARE(fixture_->value("编辑框1"), QByteArray("AB"));
   }
 };
 

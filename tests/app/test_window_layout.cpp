@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <algorithm>
@@ -62,7 +63,7 @@ class WindowLayoutTest : public QObject {
     row("进度条1", "QProgressBar", "", 344, 766, 208, 24, "");
     row("按钮14清除TAB", "QPushButton", "分组框3", 8, 56, 80, 32, "Tab");
     row("标签3", "QLabel", "", 8, 536, 98, 24, "文本③(处理结果)：");
-    row("编辑框3", "QPlainTextEdit", "", 8, 559, 336, 232, "");
+    row("编辑框3", "mosuo::TextField", "", 8, 559, 336, 232, "");
     row("按钮20高级搜索", "QPushButton", "分组框4", 8, 16, 80, 32, "搜索");
     row("按钮18高级加密", "QPushButton", "分组框4", 8, 56, 80, 32, "加密");
     row("按钮15高级解密", "QPushButton", "分组框4", 8, 96, 80, 32, "解密");
@@ -82,8 +83,8 @@ class WindowLayoutTest : public QObject {
     row("分组框1", "QGroupBox", "分组框2", 6, 14, 202, 170, "转换");
     row("标签2", "QLabel", "", 8, 8, 98, 24, "文本①(源文本)：");
     row("标签1", "QLabel", "", 8, 268, 98, 24, "文本②(处理内容)：");
-    row("编辑框2", "QPlainTextEdit", "", 8, 296, 336, 232, "");
-    row("编辑框1", "QPlainTextEdit", "", 8, 32, 336, 232, "");
+    row("编辑框2", "mosuo::TextField", "", 8, 296, 336, 232, "");
+    row("编辑框1", "mosuo::TextField", "", 8, 32, 336, 232, "");
     row("分组框2", "QGroupBox", "", 344, 16, 208, 744, "操作");
   }
   void every_control_matches_the_table() {
@@ -154,11 +155,17 @@ class WindowLayoutTest : public QObject {
 
   void fields_wrap_and_scroll_vertically_only() {
     for (const std::string_view name : {"编辑框1", "编辑框2", "编辑框3"}) {
-      const mosuo::TextField* field = fixture_->field(name);
-      QCOMPARE(field->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+      mosuo::TextField* field = fixture_->field(name);
       QCOMPARE(field->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
       QCOMPARE(field->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-      QVERIFY(!field->isReadOnly());
+      QVERIFY(field->verticalScrollBar()->isVisible());
+      QCOMPARE(field->frameShadow(), QFrame::Sunken);
+      // A line wider than the field wraps at its width; the field is editable.
+      fixture_->set(name, QByteArray(200, 'x'));
+      QVERIFY(field->document().lines().line_count() > 1);
+      field->setFocus(Qt::OtherFocusReason);
+      QTest::keyClicks(field, u"y"_qs);
+      QCOMPARE(fixture_->value(name), QByteArray("y") + QByteArray(200, 'x'));
     }
   }
 

@@ -13,9 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/field_text.hpp"
+#include "app/field/text_field.hpp"
 #include "app/main_window.hpp"
-#include "app/text_field.hpp"
 
 namespace mosuo::testing {
 
@@ -82,8 +81,7 @@ struct window_fixture {
   scripted_files files;
   std::unique_ptr<MainWindow> window;
 
-  explicit window_fixture(field_limits limits = {})
-      : window(std::make_unique<MainWindow>(notices, files, limits)) {
+  window_fixture() : window(std::make_unique<MainWindow>(notices, files)) {
     window->show_at_start();
     if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
   }
@@ -100,8 +98,7 @@ struct window_fixture {
     return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
   }
   void set(std::string_view name, const QByteArray& bytes) {
-    QVERIFY(
-        window->write(name, text_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
+    window->write(name, bytes.toStdString());
   }
   // A left click on the window at a point of the named control: the window
   // decides which control gets it, as it does for a user's click.

@@ -9,7 +9,7 @@
 #include "app/field/field_document.hpp"
 #include "test_code_page.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 using testing::hex;
@@ -149,4 +149,4 @@ TEST(FieldDocument, TheHistoryStaysWithinItsBound) {
 }
 
 }  // namespace
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

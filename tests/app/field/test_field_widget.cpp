@@ -15,10 +15,10 @@
 #include <random>
 
 #include "app/field/code_page.hpp"
-#include "app/field/field_widget.hpp"
+#include "app/field/text_field.hpp"
 
-using mosuo::FieldWidget;
-using mosuo::field::selection;
+using mosuo::TextField;
+using mosuo::edit::selection;
 
 namespace {
 
@@ -62,16 +62,16 @@ void play(QWidget* widget, const QString& keys) {
 
 }  // namespace
 
-class FieldWidgetTest : public QObject {
+class TextFieldTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<FieldWidget> field_;
+  std::unique_ptr<TextField> field_;
 
   void fill(const QByteArray& bytes) { field_->write(bytes.toStdString()); }
 
  private slots:
   void init() {
-    field_ = std::make_unique<FieldWidget>();
+    field_ = std::make_unique<TextField>();
     field_->resize(336, 232);
     field_->show();
     field_->activateWindow();
@@ -161,7 +161,7 @@ class FieldWidgetTest : public QObject {
       // Any caret place: stepping from the start finds them.
       std::vector<std::int64_t> places{0};
       for (std::int64_t at = 0; at < field_->document().size();)
-        places.push_back(at = mosuo::field::next_step(field_->document().text(), at));
+        places.push_back(at = mosuo::edit::next_step(field_->document().text(), at));
       const auto pick = [&] {
         return places[static_cast<std::size_t>(
             number(0, static_cast<std::int64_t>(places.size()) - 1))];
@@ -179,7 +179,7 @@ class FieldWidgetTest : public QObject {
           const bool enter = text == u"\r"_qs;
           const std::string bytes =
               enter ? "\r\n"
-                    : mosuo::field::bytes_from_text(QString(text).replace(u'_', u' ')).bytes;
+                    : mosuo::edit::bytes_from_text(QString(text).replace(u'_', u' ')).bytes;
           play(field_.get(), enter ? u"Enter"_qs : u"'"_qs + text + u"'"_qs);
           next.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), bytes);
           edited(next);
@@ -189,8 +189,7 @@ class FieldWidgetTest : public QObject {
           if (from != to)
             next.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
           else if (from > 0) {
-            const std::int64_t before =
-                mosuo::field::previous_step(field_->document().text(), from);
+            const std::int64_t before = mosuo::edit::previous_step(field_->document().text(), from);
             next.erase(static_cast<std::size_t>(before), static_cast<std::size_t>(from - before));
           }
           play(field_.get(), u"BS"_qs);
@@ -200,7 +199,7 @@ class FieldWidgetTest : public QObject {
           if (from != to)
             next.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
           else if (from < static_cast<std::int64_t>(model.size())) {
-            const std::int64_t after = mosuo::field::next_step(field_->document().text(), from);
+            const std::int64_t after = mosuo::edit::next_step(field_->document().text(), from);
             next.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(after - from));
           }
           play(field_.get(), u"Del"_qs);
@@ -210,7 +209,7 @@ class FieldWidgetTest : public QObject {
           const QString text = pasted[number(0, std::size(pasted) - 1)];
           QApplication::clipboard()->setText(text);
           next.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from),
-                       mosuo::field::bytes_from_text(text).bytes);
+                       mosuo::edit::bytes_from_text(text).bytes);
           play(field_.get(), u"C-v"_qs);
           edited(next);
           break;
@@ -271,7 +270,7 @@ class FieldWidgetTest : public QObject {
   // Copy from one field and paste into another gives the bytes back, except
   // that a lone LF comes back as CR LF (the clipboard has only text).
   void clipboard_round_trip_of_every_one_and_two_byte_value() {
-    FieldWidget other;
+    TextField other;
     for (int first = 1; first < 256; ++first) {
       for (int second = 0; second < 256; ++second) {
         std::string value{static_cast<char>(first)};
@@ -292,6 +291,44 @@ class FieldWidgetTest : public QObject {
     }
   }
 
+  // Writing in place (the source field's normalisation) keeps the caret and
+  // the selection beside the same characters.
+  void writing_in_place_keeps_the_selection_beside_its_characters_data() {
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("new_anchor");
+    QTest::addColumn<int>("new_caret");
+    QTest::newRow("caret after the change") << QByteArray(
+                                                   "{1\xA3\xAC"
+                                                   "2}xyz")
+                                            << 8 << 8 << QByteArray("{1,2}xyz") << 7 << 7;
+    QTest::newRow("between two changes") << QByteArray(
+                                                "\xA3\xFB"
+                                                "1\xA3\xAC"
+                                                "2\xA3\xAC"
+                                                "3\xA3\xFD")
+                                         << 2 << 6 << QByteArray("{1,2,3}") << 1 << 4;
+    QTest::newRow("before the change")
+        << QByteArray("ab\xA3\xAC") << 1 << 0 << QByteArray("ab,") << 1 << 0;
+    QTest::newRow("a shorter value clamps")
+        << QByteArray("abcdef") << 6 << 6 << QByteArray("ab") << 2 << 2;
+  }
+  void writing_in_place_keeps_the_selection_beside_its_characters() {
+    QFETCH(QByteArray, before);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QByteArray, after);
+    QFETCH(int, new_anchor);
+    QFETCH(int, new_caret);
+    fill(before);
+    field_->set_selection({anchor, caret});
+    field_->write_in_place(after.toStdString());
+    QCOMPARE(hex(field_->value()), after.toHex(' '));
+    QCOMPARE(field_->selection(), (selection{new_anchor, new_caret}));
+  }
+
   void a_write_is_one_undo_step() {
     play(field_.get(), u"'typed'"_qs);
     field_->write("written");
@@ -302,7 +339,7 @@ class FieldWidgetTest : public QObject {
   }
 
   void a_dropped_file_is_reported_and_dropped_text_inserted() {
-    QSignalSpy dropped(field_.get(), &FieldWidget::file_dropped);
+    QSignalSpy dropped(field_.get(), &TextField::file_dropped);
     QMimeData file;
     file.setUrls({QUrl::fromLocalFile(u"/tmp/some file.txt"_qs)});
     const QPoint at = field_->viewport()->rect().center();
@@ -328,9 +365,10 @@ class FieldWidgetTest : public QObject {
   }
 
   void the_context_menu_is_in_chinese() {
+    QApplication::clipboard()->setText(u"x"_qs);
     fill("abc");
     field_->set_selection({0, 1});
-    std::unique_ptr<QMenu> menu(field_->create_context_menu());
+    std::unique_ptr<QMenu> menu(field_->createStandardContextMenu());
     QStringList captions;
     QStringList enabled;
     for (QAction* action : menu->actions()) {
@@ -338,10 +376,10 @@ class FieldWidgetTest : public QObject {
       captions << action->text();
       if (action->isEnabled()) enabled << action->text();
     }
-    QCOMPARE(captions, QStringList({u"撤销"_qs, u"重做"_qs, u"剪切"_qs, u"复制"_qs, u"粘贴"_qs,
-                                    u"删除"_qs, u"全选"_qs}));
-    QVERIFY(enabled.contains(u"撤销"_qs) && !enabled.contains(u"重做"_qs));
-    QVERIFY(enabled.contains(u"删除"_qs));
+    QCOMPARE(captions, QStringList({u"撤消(&U)"_qs, u"重做(&R)"_qs, u"剪切(&T)"_qs, u"复制(&C)"_qs,
+                                    u"粘贴(&P)"_qs, u"删除"_qs, u"全选"_qs}));
+    QCOMPARE(enabled, QStringList({u"撤消(&U)"_qs, u"剪切(&T)"_qs, u"复制(&C)"_qs, u"粘贴(&P)"_qs,
+                                   u"删除"_qs, u"全选"_qs}));
   }
 
   void the_selection_is_hidden_without_the_focus() {
@@ -405,5 +443,5 @@ class FieldWidgetTest : public QObject {
   }
 };
 
-QTEST_MAIN(FieldWidgetTest)
+QTEST_MAIN(TextFieldTest)
 #include "test_field_widget.moc"

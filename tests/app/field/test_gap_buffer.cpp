@@ -5,7 +5,7 @@
 
 #include "app/field/gap_buffer.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 TEST(GapBuffer, RandomEditsMatchAPlainString) {
@@ -68,4 +68,4 @@ TEST(GapBuffer, TheGapStaysSmallBesideTheText) {
 }
 
 }  // namespace
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

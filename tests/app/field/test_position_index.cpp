@@ -6,7 +6,7 @@
 
 #include "app/field/position_index.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 TEST(PositionIndex, RandomSplicesMatchAPlainVector) {
@@ -60,4 +60,4 @@ TEST(PositionIndex, FourBytesAnEntry) {
 }
 
 }  // namespace
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

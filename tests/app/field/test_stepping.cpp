@@ -8,7 +8,7 @@
 #include "app/field/words.hpp"
 #include "test_code_page.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 using testing::hex;
@@ -135,4 +135,4 @@ TEST(Words, DoubleClickAndCtrlArrows) {
 }
 
 }  // namespace
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

@@ -8,7 +8,7 @@
 #include "app/field/wrap_index.hpp"
 #include "test_code_page.hpp"
 
-namespace mosuo::field {
+namespace mosuo::edit {
 namespace {
 
 using testing::hex;
@@ -99,4 +99,4 @@ TEST(WrapIndex, EditedLinesEqualLinesWrappedAfresh) {
 }
 
 }  // namespace
-}  // namespace mosuo::field
+}  // namespace mosuo::edit

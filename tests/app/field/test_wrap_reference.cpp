@@ -10,7 +10,7 @@
 #include "app/field/drawn_text.hpp"
 #include "app/field/wrap_index.hpp"
 
-using namespace mosuo::field;
+using namespace mosuo::edit;
 
 class WrapReferenceTest : public QObject {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "app/field/field_widget.hpp"
+#include "app/field/text_field.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -23,12 +23,13 @@
 #include "app/field/drawn_text.hpp"
 #include "app/field/field_accessible.hpp"
 #include "app/field/words.hpp"
+#include "app/user_texts.hpp"
 
 namespace mosuo {
 namespace {
 
-using field::advance;
-using field::pixel;
+using edit::advance;
+using edit::pixel;
 
 advance to_advance(qreal pixels) {
   return static_cast<advance>(std::lround(pixels * pixel));
@@ -39,7 +40,7 @@ qreal to_pixels(advance units) {
 
 }  // namespace
 
-FieldWidget::FieldWidget(QWidget* parent) : QAbstractScrollArea(parent) {
+TextField::TextField(QWidget* parent) : QAbstractScrollArea(parent) {
   static const bool accessible_installed = [] {
     QAccessible::installFactory(field_accessible_factory);
     return true;
@@ -62,19 +63,19 @@ FieldWidget::FieldWidget(QWidget* parent) : QAbstractScrollArea(parent) {
   update_fonts();
 }
 
-FieldWidget::~FieldWidget() = default;
+TextField::~TextField() = default;
 
-void FieldWidget::update_fonts() {
-  text_font_ = field::field_font(font());
+void TextField::update_fonts() {
+  text_font_ = edit::field_font(font());
   const QFontMetricsF metrics(text_font_);
   line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
   // The model keeps the table it was given: a new font measures into it.
   if (!advances_) {
-    advances_ = field::measure_advances(text_font_);
-    document_ = std::make_unique<field::field_document>(field::gbk_map(), *advances_);
+    advances_ = edit::measure_advances(text_font_);
+    document_ = std::make_unique<edit::field_document>(edit::gbk_map(), *advances_);
   } else {
-    *advances_ = std::move(*field::measure_advances(text_font_));
+    *advances_ = std::move(*edit::measure_advances(text_font_));
   }
   document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
   document_->rewrap();
@@ -83,7 +84,7 @@ void FieldWidget::update_fonts() {
 
 // ---- reading and writing -------------------------------------------------
 
-void FieldWidget::write(std::string&& value) {
+void TextField::write(std::string&& value) {
   document_->assign(std::move(value), selection_);
   selection_ = {};
   caret_at_line_end_ = false;
@@ -92,21 +93,55 @@ void FieldWidget::write(std::string&& value) {
   show_selection_change();
 }
 
-void FieldWidget::write_in_place(std::string&& value) {
-  const field::selection kept = selection_;
-  const int scrolled = verticalScrollBar()->value();
-  document_->assign(std::move(value), selection_);
-  const std::int64_t size = document_->size();
-  const auto place = [&](std::int64_t at) {
-    return field::boundary_at_or_before(document_->text(), std::min(at, size));
+// The bytes both values share at their start stay where they are, and those
+// they share at their end move by the change in length. A place between the
+// two keeps its count of characters from the shared start, so that a
+// full-width character becoming its ASCII form leaves the caret beside the
+// same characters.
+void TextField::write_in_place(std::string&& value) {
+  const edit::gap_buffer& old = document_->bytes();
+  const std::int64_t old_size = old.size();
+  const auto new_size = static_cast<std::int64_t>(value.size());
+  std::int64_t prefix = 0;
+  while (prefix < std::min(old_size, new_size) &&
+         old[prefix] == static_cast<unsigned char>(value[static_cast<std::size_t>(prefix)]))
+    ++prefix;
+  std::int64_t suffix = 0;
+  while (suffix < std::min(old_size, new_size) - prefix &&
+         old[old_size - 1 - suffix] ==
+             static_cast<unsigned char>(value[static_cast<std::size_t>(new_size - 1 - suffix)]))
+    ++suffix;
+  prefix = edit::boundary_at_or_before(document_->text(), prefix);
+  const std::int64_t shift = new_size - old_size;
+  // Places inside the changed middle, as steps from its start.
+  const auto steps_to = [&](std::int64_t at) {
+    std::int64_t steps = 0;
+    for (std::int64_t from = prefix; from < at; from = edit::next_step(document_->text(), from))
+      ++steps;
+    return steps;
   };
-  selection_ = {place(kept.anchor), place(kept.caret)};
+  const auto in_middle = [&](std::int64_t at) { return at > prefix && at < old_size - suffix; };
+  const edit::selection kept = selection_;
+  const std::int64_t anchor_steps = in_middle(kept.anchor) ? steps_to(kept.anchor) : 0;
+  const std::int64_t caret_steps = in_middle(kept.caret) ? steps_to(kept.caret) : 0;
+  const int scrolled = verticalScrollBar()->value();
+
+  document_->assign(std::move(value), selection_);
+  const auto place = [&](std::int64_t at, std::int64_t steps) {
+    if (at <= prefix) return at;
+    if (at >= old_size - suffix) return at + shift;
+    std::int64_t moved = prefix;
+    for (; steps > 0 && moved < new_size - suffix; --steps)
+      moved = edit::next_step(document_->text(), moved);
+    return moved;
+  };
+  selection_ = {place(kept.anchor, anchor_steps), place(kept.caret, caret_steps)};
   after_edit();
   verticalScrollBar()->setValue(scrolled);
   viewport()->update();
 }
 
-void FieldWidget::set_selection(field::selection selected) {
+void TextField::set_selection(edit::selection selected) {
   const std::int64_t size = document_->size();
   selection_ = {std::clamp<std::int64_t>(selected.anchor, 0, size),
                 std::clamp<std::int64_t>(selected.caret, 0, size)};
@@ -115,15 +150,15 @@ void FieldWidget::set_selection(field::selection selected) {
   show_selection_change();
 }
 
-std::string FieldWidget::selected_bytes() const {
+std::string TextField::selected_bytes() const {
   return document_->bytes().copy(selection_.start(), selection_.end());
 }
 
 // ---- layout of one visual line ------------------------------------------------
 
-FieldWidget::line_layout FieldWidget::layout_line(std::int64_t line) const {
-  const field::gap_buffer& bytes = document_->bytes();
-  const field::code_page_map& map = document_->map();
+TextField::line_layout TextField::layout_line(std::int64_t line) const {
+  const edit::gap_buffer& bytes = document_->bytes();
+  const edit::code_page_map& map = document_->map();
   line_layout layout;
   layout.line = line;
   layout.start = document_->lines().line_start(line);
@@ -131,8 +166,8 @@ FieldWidget::line_layout FieldWidget::layout_line(std::int64_t line) const {
   advance x = 0;
   for (std::int64_t at = layout.start; at < layout.end;) {
     const unsigned char byte = bytes[at];
-    const int length = field::character_length(bytes, map, at);
-    if (byte == '\n' || field::is_cr_lf(bytes, at)) {
+    const int length = edit::character_length(bytes, map, at);
+    if (byte == '\n' || edit::is_cr_lf(bytes, at)) {
       const int breaking = byte == '\n' ? 1 : 2;
       layout.pieces.push_back({at, breaking, 0, x, 0});
       layout.ends_with_break = true;
@@ -141,13 +176,13 @@ FieldWidget::line_layout FieldWidget::layout_line(std::int64_t line) const {
     }
     piece p{at, length, 0, x, 0};
     if (length == 2) {
-      const unsigned index = field::code_page_map::pair_index(byte, bytes[at + 1]);
-      p.unit = field::drawn_pair(index);
+      const unsigned index = edit::code_page_map::pair_index(byte, bytes[at + 1]);
+      p.unit = edit::drawn_pair(index);
       p.width = advances_->pair(index);
     } else if (byte == '\t') {
       p.width = advances_->tab(x);
     } else {
-      p.unit = field::drawn_single(byte);
+      p.unit = edit::drawn_single(byte);
       p.width = advances_->single(byte);
     }
     x += p.width;
@@ -158,13 +193,13 @@ FieldWidget::line_layout FieldWidget::layout_line(std::int64_t line) const {
   return layout;
 }
 
-advance FieldWidget::x_in_line(const line_layout& layout, std::int64_t at) const {
+advance TextField::x_in_line(const line_layout& layout, std::int64_t at) const {
   for (const piece& p : layout.pieces)
     if (p.at >= at) return p.x;
   return layout.content_end;
 }
 
-std::int64_t FieldWidget::place_in_line(const line_layout& layout, qreal x) const {
+std::int64_t TextField::place_in_line(const line_layout& layout, qreal x) const {
   const advance target = to_advance(x);
   for (const piece& p : layout.pieces) {
     if (p.unit == 0 && p.length > 0 && p.width == 0) return p.at;  // the line break
@@ -173,31 +208,31 @@ std::int64_t FieldWidget::place_in_line(const line_layout& layout, qreal x) cons
   return layout.end;
 }
 
-std::int64_t FieldWidget::display_line(std::int64_t at, bool at_line_end) const {
-  const field::wrap_index& lines = document_->lines();
+std::int64_t TextField::display_line(std::int64_t at, bool at_line_end) const {
+  const edit::wrap_index& lines = document_->lines();
   const std::int64_t line = lines.line_of(at);
   if (at_line_end && line > 0 && lines.line_start(line) == at && document_->bytes()[at - 1] != '\n')
     return line - 1;
   return line;
 }
 
-std::int64_t FieldWidget::caret_line() const {
+std::int64_t TextField::caret_line() const {
   return display_line(selection_.caret, caret_at_line_end_);
 }
 
-std::int64_t FieldWidget::top_line() const {
+std::int64_t TextField::top_line() const {
   return verticalScrollBar()->value();
 }
 
-int FieldWidget::visible_lines() const {
+int TextField::visible_lines() const {
   return std::max(1, (viewport()->height() - margin) / line_height_);
 }
 
-qreal FieldWidget::line_top(std::int64_t line) const {
+qreal TextField::line_top(std::int64_t line) const {
   return margin + static_cast<qreal>(line - top_line()) * line_height_;
 }
 
-QRect FieldWidget::caret_rect() const {
+QRect TextField::caret_rect() const {
   const std::int64_t line = caret_line();
   const line_layout layout = layout_line(line);
   const advance x = selection_.caret >= layout.end && !layout.ends_with_break
@@ -209,7 +244,7 @@ QRect FieldWidget::caret_rect() const {
   return QRect(static_cast<int>(left), static_cast<int>(line_top(line)), 1, line_height_);
 }
 
-std::int64_t FieldWidget::place_at(QPoint point) const {
+std::int64_t TextField::place_at(QPoint point) const {
   const auto offset =
       static_cast<std::int64_t>(std::floor(static_cast<qreal>(point.y() - margin) / line_height_));
   const std::int64_t line =
@@ -217,7 +252,7 @@ std::int64_t FieldWidget::place_at(QPoint point) const {
   return place_in_line(layout_line(line), point.x() - margin);
 }
 
-QRect FieldWidget::character_rect(std::int64_t at) const {
+QRect TextField::character_rect(std::int64_t at) const {
   const std::int64_t line = document_->lines().line_of(at);
   if (line < top_line() || line > top_line() + visible_lines()) return {};
   const line_layout layout = layout_line(line);
@@ -229,7 +264,7 @@ QRect FieldWidget::character_rect(std::int64_t at) const {
       .toAlignedRect();
 }
 
-void FieldWidget::scroll_to(std::int64_t at) {
+void TextField::scroll_to(std::int64_t at) {
   const std::int64_t line =
       document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
   QScrollBar* bar = verticalScrollBar();
@@ -237,19 +272,19 @@ void FieldWidget::scroll_to(std::int64_t at) {
     bar->setValue(static_cast<int>(std::max<std::int64_t>(0, line - visible_lines() / 2)));
 }
 
-void FieldWidget::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
+void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
   const std::int64_t size = document_->size();
   from = std::clamp<std::int64_t>(from, 0, size);
   to = std::clamp<std::int64_t>(to, from, size);
   document_->close_undo_group();
   selection_ = {from, to};
-  insert(bytes, field::edit_kind::other);
+  insert(bytes, edit::edit_kind::other);
   if (bytes.empty() && from == to) show_selection_change();
 }
 
 // ---- scrolling ----------------------------------------------------------------
 
-void FieldWidget::update_scroll_range() {
+void TextField::update_scroll_range() {
   QScrollBar* bar = verticalScrollBar();
   const std::int64_t lines = document_->lines().line_count();
   const std::int64_t last_top = std::max<std::int64_t>(0, lines - visible_lines());
@@ -259,7 +294,7 @@ void FieldWidget::update_scroll_range() {
   bar->setSingleStep(1);
 }
 
-void FieldWidget::ensure_caret_visible() {
+void TextField::ensure_caret_visible() {
   const std::int64_t line = caret_line();
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value())
@@ -268,17 +303,17 @@ void FieldWidget::ensure_caret_visible() {
     bar->setValue(static_cast<int>(line - visible_lines() + 1));
 }
 
-void FieldWidget::scrollContentsBy(int, int) {
+void TextField::scrollContentsBy(int, int) {
   viewport()->update();
 }
 
-void FieldWidget::resizeEvent(QResizeEvent* event) {
+void TextField::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
   update_scroll_range();
 }
 
-void FieldWidget::after_edit() {
+void TextField::after_edit() {
   changed_since_mark_ = true;
   update_scroll_range();
   emit text_changed();
@@ -288,7 +323,7 @@ void FieldWidget::after_edit() {
   }
 }
 
-void FieldWidget::show_selection_change(bool keep_preferred_x) {
+void TextField::show_selection_change(bool keep_preferred_x) {
   if (!keep_preferred_x) preferred_x_ = -1;
   ensure_caret_visible();
   caret_shown_ = true;
@@ -306,7 +341,7 @@ void FieldWidget::show_selection_change(bool keep_preferred_x) {
 
 // ---- painting -----------------------------------------------------------------
 
-void FieldWidget::paintEvent(QPaintEvent*) {
+void TextField::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setFont(text_font_);
   const QPalette& colours = palette();
@@ -385,7 +420,7 @@ void FieldWidget::paintEvent(QPaintEvent*) {
   }
 }
 
-void FieldWidget::timerEvent(QTimerEvent* event) {
+void TextField::timerEvent(QTimerEvent* event) {
   if (event->timerId() == blink_.timerId()) {
     caret_shown_ = !caret_shown_;
     viewport()->update(caret_rect().adjusted(-1, 0, 1, 0));
@@ -408,14 +443,14 @@ void FieldWidget::timerEvent(QTimerEvent* event) {
   }
 }
 
-void FieldWidget::changeEvent(QEvent* event) {
+void TextField::changeEvent(QEvent* event) {
   QAbstractScrollArea::changeEvent(event);
   if (event->type() == QEvent::FontChange) update_fonts();
 }
 
 // ---- editing ------------------------------------------------------------------
 
-void FieldWidget::insert(std::string_view bytes, field::edit_kind kind) {
+void TextField::insert(std::string_view bytes, edit::edit_kind kind) {
   if (bytes.empty() && selection_.empty()) return;
   const std::int64_t at = selection_.start();
   document_->replace(at, selection_.end() - at, bytes, kind, selection_);
@@ -426,7 +461,7 @@ void FieldWidget::insert(std::string_view bytes, field::edit_kind kind) {
   show_selection_change();
 }
 
-void FieldWidget::remove(std::int64_t from, std::int64_t to, field::edit_kind kind) {
+void TextField::remove(std::int64_t from, std::int64_t to, edit::edit_kind kind) {
   if (to <= from) return;
   document_->replace(from, to - from, {}, kind, selection_);
   selection_ = {from, from};
@@ -435,11 +470,11 @@ void FieldWidget::remove(std::int64_t from, std::int64_t to, field::edit_kind ki
   show_selection_change();
 }
 
-void FieldWidget::insert_typed(const QString& typed, field::edit_kind kind) {
-  insert(field::bytes_from_text(typed).bytes, kind);
+void TextField::insert_typed(const QString& typed, edit::edit_kind kind) {
+  insert(edit::bytes_from_text(typed).bytes, kind);
 }
 
-void FieldWidget::move_caret(std::int64_t to, bool extend, bool at_line_end) {
+void TextField::move_caret(std::int64_t to, bool extend, bool at_line_end) {
   if (!extend && selection_.caret != to) document_->close_undo_group();
   selection_.caret = std::clamp<std::int64_t>(to, 0, document_->size());
   if (!extend) selection_.anchor = selection_.caret;
@@ -447,7 +482,7 @@ void FieldWidget::move_caret(std::int64_t to, bool extend, bool at_line_end) {
   show_selection_change();
 }
 
-void FieldWidget::move_vertically(std::int64_t lines, bool extend) {
+void TextField::move_vertically(std::int64_t lines, bool extend) {
   const std::int64_t from = caret_line();
   if (preferred_x_ < 0) preferred_x_ = caret_rect().x() - margin;
   const std::int64_t count = document_->lines().line_count();
@@ -463,7 +498,7 @@ void FieldWidget::move_vertically(std::int64_t lines, bool extend) {
   preferred_x_ = kept;
 }
 
-void FieldWidget::undo() {
+void TextField::undo() {
   if (const auto shown = document_->undo()) {
     selection_ = *shown;
     caret_at_line_end_ = false;
@@ -472,7 +507,7 @@ void FieldWidget::undo() {
   }
 }
 
-void FieldWidget::redo() {
+void TextField::redo() {
   if (const auto shown = document_->redo()) {
     selection_ = *shown;
     caret_at_line_end_ = false;
@@ -481,51 +516,51 @@ void FieldWidget::redo() {
   }
 }
 
-void FieldWidget::copy() const {
+void TextField::copy() const {
   if (selection_.empty()) return;
-  QApplication::clipboard()->setMimeData(field::mime_data_for(selected_bytes()).release());
+  QApplication::clipboard()->setMimeData(edit::mime_data_for(selected_bytes()).release());
 }
 
-void FieldWidget::cut() {
+void TextField::cut() {
   if (selection_.empty()) return;
   copy();
-  remove(selection_.start(), selection_.end(), field::edit_kind::other);
+  remove(selection_.start(), selection_.end(), edit::edit_kind::other);
 }
 
-void FieldWidget::paste() {
+void TextField::paste() {
   paste_from(QApplication::clipboard()->mimeData(QClipboard::Clipboard), -1);
 }
 
-void FieldWidget::paste_from(const QMimeData* data, std::int64_t at) {
-  if (!field::can_take(data)) return;
-  const field::typed_bytes pasted = field::bytes_from(data);
+void TextField::paste_from(const QMimeData* data, std::int64_t at) {
+  if (!edit::can_take(data)) return;
+  const edit::typed_bytes pasted = edit::bytes_from(data);
   if (at >= 0) {
     selection_ = {at, at};
   }
   document_->close_undo_group();
-  insert(pasted.bytes, field::edit_kind::other);
+  insert(pasted.bytes, edit::edit_kind::other);
   document_->close_undo_group();
 }
 
-void FieldWidget::delete_selection() {
-  remove(selection_.start(), selection_.end(), field::edit_kind::other);
+void TextField::delete_selection() {
+  remove(selection_.start(), selection_.end(), edit::edit_kind::other);
 }
 
-void FieldWidget::select_all() {
+void TextField::select_all() {
   selection_ = {0, document_->size()};
   caret_at_line_end_ = false;
   show_selection_change();
 }
 
-void FieldWidget::set_primary_selection() const {
+void TextField::set_primary_selection() const {
   QClipboard* clipboard = QApplication::clipboard();
   if (selection_.empty() || !clipboard->supportsSelection()) return;
-  clipboard->setMimeData(field::mime_data_for(selected_bytes()).release(), QClipboard::Selection);
+  clipboard->setMimeData(edit::mime_data_for(selected_bytes()).release(), QClipboard::Selection);
 }
 
 // ---- keys ---------------------------------------------------------------------
 
-bool FieldWidget::handle_shortcut(QKeyEvent* event) {
+bool TextField::handle_shortcut(QKeyEvent* event) {
   if (event->matches(QKeySequence::Undo)) {
     undo();
   } else if (event->matches(QKeySequence::Redo) ||
@@ -546,9 +581,9 @@ bool FieldWidget::handle_shortcut(QKeyEvent* event) {
   return true;
 }
 
-void FieldWidget::keyPressEvent(QKeyEvent* event) {
+void TextField::keyPressEvent(QKeyEvent* event) {
   if (handle_shortcut(event)) return;
-  const field::text_ref text = document_->text();
+  const edit::text_ref text = document_->text();
   const std::int64_t caret = selection_.caret;
   const std::int64_t size = document_->size();
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -560,15 +595,15 @@ void FieldWidget::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
       if (control)
-        move_caret(field::previous_word_start(text, caret), shift);
+        move_caret(edit::previous_word_start(text, caret), shift);
       else
-        collapse_or(caret > 0 ? field::previous_step(text, caret) : 0, selection_.start());
+        collapse_or(caret > 0 ? edit::previous_step(text, caret) : 0, selection_.start());
       return;
     case Qt::Key_Right:
       if (control)
-        move_caret(field::next_word_start(text, caret), shift);
+        move_caret(edit::next_word_start(text, caret), shift);
       else
-        collapse_or(caret < size ? field::next_step(text, caret) : size, selection_.end());
+        collapse_or(caret < size ? edit::next_step(text, caret) : size, selection_.end());
       return;
     case Qt::Key_Up:
       move_vertically(-1, shift);
@@ -604,20 +639,19 @@ void FieldWidget::keyPressEvent(QKeyEvent* event) {
     }
     case Qt::Key_Backspace:
       if (!selection_.empty())
-        remove(selection_.start(), selection_.end(), field::edit_kind::other);
+        remove(selection_.start(), selection_.end(), edit::edit_kind::other);
       else if (caret > 0)
-        remove(
-            control ? field::previous_word_start(text, caret) : field::previous_step(text, caret),
-            caret, field::edit_kind::backspace);
+        remove(control ? edit::previous_word_start(text, caret) : edit::previous_step(text, caret),
+               caret, edit::edit_kind::backspace);
       return;
     case Qt::Key_Delete:
       if (shift && !control) {
         cut();
       } else if (!selection_.empty()) {
-        remove(selection_.start(), selection_.end(), field::edit_kind::other);
+        remove(selection_.start(), selection_.end(), edit::edit_kind::other);
       } else if (caret < size) {
-        remove(caret, control ? field::next_word_start(text, caret) : field::next_step(text, caret),
-               field::edit_kind::delete_forward);
+        remove(caret, control ? edit::next_word_start(text, caret) : edit::next_step(text, caret),
+               edit::edit_kind::delete_forward);
       }
       return;
     case Qt::Key_Insert:
@@ -627,7 +661,7 @@ void FieldWidget::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // Enter types CR LF; Shift+Enter a lone LF, a break inside the line.
-      insert(shift ? "\n" : "\r\n", field::edit_kind::typing);
+      insert(shift ? "\n" : "\r\n", edit::edit_kind::typing);
       return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -641,13 +675,13 @@ void FieldWidget::keyPressEvent(QKeyEvent* event) {
       !typed.isEmpty() && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) &&
       std::ranges::none_of(typed, [](QChar c) { return c.category() == QChar::Other_Control; });
   if (printable) {
-    insert_typed(typed, field::edit_kind::typing);
+    insert_typed(typed, edit::edit_kind::typing);
     return;
   }
   event->ignore();
 }
 
-bool FieldWidget::event(QEvent* event) {
+bool TextField::event(QEvent* event) {
   // Tab reaches the window's own handling; Ctrl+A and the clipboard keys are
   // the field's even where a menu shortcut would take them.
   if (event->type() == QEvent::ShortcutOverride) {
@@ -670,7 +704,7 @@ bool FieldWidget::event(QEvent* event) {
 
 // ---- mouse --------------------------------------------------------------------
 
-void FieldWidget::mousePressEvent(QMouseEvent* event) {
+void TextField::mousePressEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   const std::int64_t at = place_at(point);
   if (event->button() == Qt::MiddleButton) {
@@ -696,7 +730,7 @@ void FieldWidget::mousePressEvent(QMouseEvent* event) {
   move_caret(at, event->modifiers() & Qt::ShiftModifier);
 }
 
-void FieldWidget::mouseMoveEvent(QMouseEvent* event) {
+void TextField::mouseMoveEvent(QMouseEvent* event) {
   const QPoint point = event->position().toPoint();
   last_mouse_ = point;
   if (may_drag_ && (event->buttons() & Qt::LeftButton)) {
@@ -711,7 +745,7 @@ void FieldWidget::mouseMoveEvent(QMouseEvent* event) {
     auto_scroll_.start(50, this);
   const std::int64_t at = place_at(point);
   if (word_selecting_) {
-    const auto [start, end] = field::word_around(document_->text(), at);
+    const auto [start, end] = edit::word_around(document_->text(), at);
     if (at < selected_word_.first)
       selection_ = {selected_word_.second, start};
     else
@@ -722,7 +756,7 @@ void FieldWidget::mouseMoveEvent(QMouseEvent* event) {
   move_caret(at, true);
 }
 
-void FieldWidget::mouseReleaseEvent(QMouseEvent* event) {
+void TextField::mouseReleaseEvent(QMouseEvent* event) {
   if (may_drag_ && event->button() == Qt::LeftButton) {
     may_drag_ = false;
     move_caret(place_at(event->position().toPoint()), false);
@@ -731,10 +765,10 @@ void FieldWidget::mouseReleaseEvent(QMouseEvent* event) {
   auto_scroll_.stop();
 }
 
-void FieldWidget::mouseDoubleClickEvent(QMouseEvent* event) {
+void TextField::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const auto [start, end] =
-      field::word_around(document_->text(), place_at(event->position().toPoint()));
+      edit::word_around(document_->text(), place_at(event->position().toPoint()));
   selected_word_ = {start, end};
   selection_ = {start, end};
   caret_at_line_end_ = false;
@@ -747,46 +781,48 @@ void FieldWidget::mouseDoubleClickEvent(QMouseEvent* event) {
   show_selection_change();
 }
 
-void FieldWidget::contextMenuEvent(QContextMenuEvent* event) {
-  QMenu* menu = create_context_menu();
+void TextField::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
   menu->setAttribute(Qt::WA_DeleteOnClose);
   menu->popup(event->globalPos());
 }
 
-QMenu* FieldWidget::create_context_menu() {
+QMenu* TextField::createStandardContextMenu() {
   auto* menu = new QMenu(this);
-  const auto add = [&](const char* caption, QKeySequence::StandardKey key, bool enabled,
+  const auto add = [&](std::string_view caption, QKeySequence::StandardKey key, bool enabled,
                        auto slot) {
-    QAction* action = menu->addAction(QString::fromUtf8(caption), this, slot);
+    QAction* action = menu->addAction(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this, slot);
     action->setShortcut(key);
     action->setEnabled(enabled);
     return action;
   };
   const bool selected = !selection_.empty();
-  add("撤销", QKeySequence::Undo, document_->can_undo(), &FieldWidget::undo);
-  add("重做", QKeySequence::Redo, document_->can_redo(), &FieldWidget::redo);
+  add(texts::field_menu_undo, QKeySequence::Undo, document_->can_undo(), &TextField::undo);
+  add(texts::field_menu_redo, QKeySequence::Redo, document_->can_redo(), &TextField::redo);
   menu->addSeparator();
-  add("剪切", QKeySequence::Cut, selected, &FieldWidget::cut);
-  add("复制", QKeySequence::Copy, selected, &FieldWidget::copy);
-  add("粘贴", QKeySequence::Paste,
-      field::can_take(QApplication::clipboard()->mimeData(QClipboard::Clipboard)),
-      &FieldWidget::paste);
-  add("删除", QKeySequence::Delete, selected, &FieldWidget::delete_selection);
+  add(texts::field_menu_cut, QKeySequence::Cut, selected, &TextField::cut);
+  add(texts::field_menu_copy, QKeySequence::Copy, selected, &TextField::copy);
+  add(texts::field_menu_paste, QKeySequence::Paste,
+      edit::can_take(QApplication::clipboard()->mimeData(QClipboard::Clipboard)),
+      &TextField::paste);
+  add(texts::field_menu_delete, QKeySequence::Delete, selected, &TextField::delete_selection);
   menu->addSeparator();
-  add("全选", QKeySequence::SelectAll, document_->size() > 0, &FieldWidget::select_all);
+  add(texts::field_menu_select_all, QKeySequence::SelectAll, document_->size() > 0,
+      &TextField::select_all);
   return menu;
 }
 
 // ---- focus ----------------------------------------------------------------------
 
-void FieldWidget::focusInEvent(QFocusEvent* event) {
+void TextField::focusInEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusInEvent(event);
   caret_shown_ = true;
   blink_.start(QApplication::cursorFlashTime() / 2, this);
   viewport()->update();
 }
 
-void FieldWidget::focusOutEvent(QFocusEvent* event) {
+void TextField::focusOutEvent(QFocusEvent* event) {
   QAbstractScrollArea::focusOutEvent(event);
   blink_.stop();
   viewport()->update();
@@ -795,9 +831,9 @@ void FieldWidget::focusOutEvent(QFocusEvent* event) {
 
 // ---- input methods --------------------------------------------------------------
 
-void FieldWidget::inputMethodEvent(QInputMethodEvent* event) {
+void TextField::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-    insert_typed(event->commitString(), field::edit_kind::typing);
+    insert_typed(event->commitString(), edit::edit_kind::typing);
   }
   preedit_ = event->preeditString();
   preedit_cursor_ = static_cast<int>(preedit_.size());
@@ -807,7 +843,7 @@ void FieldWidget::inputMethodEvent(QInputMethodEvent* event) {
   updateMicroFocus();
 }
 
-QVariant FieldWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
+QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
   switch (query) {
     case Qt::ImEnabled:
       return true;
@@ -824,13 +860,13 @@ QVariant FieldWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
       // The visual line around the caret stands for the surrounding text.
       const line_layout layout = layout_line(caret_line());
       const std::string bytes = document_->bytes().copy(layout.start, layout.end);
-      if (query == Qt::ImSurroundingText) return field::text_from_bytes(bytes);
-      if (query == Qt::ImCurrentSelection) return field::text_from_bytes(selected_bytes());
+      if (query == Qt::ImSurroundingText) return edit::text_from_bytes(bytes);
+      if (query == Qt::ImCurrentSelection) return edit::text_from_bytes(selected_bytes());
       const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;
       const std::int64_t inside = std::clamp(at, layout.start, layout.end) - layout.start;
-      return static_cast<int>(field::text_from_bytes(std::string_view(bytes).substr(
-                                                         0, static_cast<std::size_t>(inside)))
-                                  .size());
+      return static_cast<int>(
+          edit::text_from_bytes(std::string_view(bytes).substr(0, static_cast<std::size_t>(inside)))
+              .size());
     }
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
@@ -839,30 +875,30 @@ QVariant FieldWidget::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 // ---- drag and drop --------------------------------------------------------------
 
-void FieldWidget::start_drag() {
-  const field::selection dragged = selection_;
+void TextField::start_drag() {
+  const edit::selection dragged = selection_;
   auto* drag = new QDrag(this);
-  drag->setMimeData(field::mime_data_for(selected_bytes()).release());
+  drag->setMimeData(edit::mime_data_for(selected_bytes()).release());
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   // A move into another field takes the text away from here; a move within
   // this field was done by the drop.
   if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this &&
       selection_ == dragged)
-    remove(dragged.start(), dragged.end(), field::edit_kind::other);
+    remove(dragged.start(), dragged.end(), edit::edit_kind::other);
 }
 
-void FieldWidget::dragEnterEvent(QDragEnterEvent* event) {
+void TextField::dragEnterEvent(QDragEnterEvent* event) {
   const QMimeData* data = event->mimeData();
-  if (data->hasUrls() || field::can_take(data)) event->acceptProposedAction();
+  if (data->hasUrls() || edit::can_take(data)) event->acceptProposedAction();
 }
 
-void FieldWidget::dragMoveEvent(QDragMoveEvent* event) {
+void TextField::dragMoveEvent(QDragMoveEvent* event) {
   const QMimeData* data = event->mimeData();
   if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
     event->acceptProposedAction();
     return;
   }
-  if (!field::can_take(data)) {
+  if (!edit::can_take(data)) {
     event->ignore();
     return;
   }
@@ -875,12 +911,12 @@ void FieldWidget::dragMoveEvent(QDragMoveEvent* event) {
   viewport()->update();
 }
 
-void FieldWidget::dragLeaveEvent(QDragLeaveEvent*) {
+void TextField::dragLeaveEvent(QDragLeaveEvent*) {
   drop_caret_ = -1;
   viewport()->update();
 }
 
-void FieldWidget::dropEvent(QDropEvent* event) {
+void TextField::dropEvent(QDropEvent* event) {
   drop_caret_ = -1;
   const QMimeData* data = event->mimeData();
   const std::int64_t at = place_at(event->position().toPoint());
@@ -889,20 +925,20 @@ void FieldWidget::dropEvent(QDropEvent* event) {
     emit file_dropped(data->urls().front().toLocalFile());
     return;
   }
-  if (!field::can_take(data)) return;
+  if (!edit::can_take(data)) return;
   const bool move_here = event->source() == this && event->dropAction() == Qt::MoveAction;
   if (move_here) {
-    const field::selection dragged = selection_;
+    const edit::selection dragged = selection_;
     if (at >= dragged.start() && at <= dragged.end()) {
       event->ignore();
       return;
     }
     const std::string moved = selected_bytes();
     document_->close_undo_group();
-    remove(dragged.start(), dragged.end(), field::edit_kind::other);
+    remove(dragged.start(), dragged.end(), edit::edit_kind::other);
     const std::int64_t to = at > dragged.end() ? at - (dragged.end() - dragged.start()) : at;
     selection_ = {to, to};
-    insert(moved, field::edit_kind::other);
+    insert(moved, edit::edit_kind::other);
     selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
     show_selection_change();
     event->setDropAction(Qt::MoveAction);

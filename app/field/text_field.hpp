@@ -19,12 +19,12 @@ class QMimeData;
 
 namespace mosuo {
 
-class FieldWidget : public QAbstractScrollArea {
+class TextField : public QAbstractScrollArea {
   Q_OBJECT
 
  public:
-  explicit FieldWidget(QWidget* parent = nullptr);
-  ~FieldWidget() override;
+  explicit TextField(QWidget* parent = nullptr);
+  ~TextField() override;
 
   // A copy of the bytes.
   std::string value() const { return document_->value(); }
@@ -35,9 +35,9 @@ class FieldWidget : public QAbstractScrollArea {
   // position as far as the new value allows (one undoable step too).
   void write_in_place(std::string&& value);
 
-  const field::field_document& document() const { return *document_; }
-  field::selection selection() const { return selection_; }
-  void set_selection(field::selection selected);
+  const edit::field_document& document() const { return *document_; }
+  edit::selection selection() const { return selection_; }
+  void set_selection(edit::selection selected);
   std::string selected_bytes() const;
 
   // Whether the text may have changed since the last mark_unchanged().
@@ -61,7 +61,8 @@ class FieldWidget : public QAbstractScrollArea {
   void replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes);
   QString preedit() const { return preedit_; }
 
-  QMenu* create_context_menu();
+  // The context menu: undo, redo, cut, copy, paste, delete, select all.
+  QMenu* createStandardContextMenu();
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
  public slots:
@@ -106,8 +107,8 @@ class FieldWidget : public QAbstractScrollArea {
     std::int64_t at;
     int length;     // bytes
     char16_t unit;  // what is drawn; 0 for a line break and a tab
-    field::advance x;
-    field::advance width;
+    edit::advance x;
+    edit::advance width;
   };
   struct line_layout {
     std::int64_t line = 0;
@@ -115,11 +116,11 @@ class FieldWidget : public QAbstractScrollArea {
     std::int64_t end = 0;
     bool ends_with_break = false;  // a line feed, not wrapping, ends it
     std::vector<piece> pieces;
-    field::advance content_end = 0;  // x after the last drawn character
+    edit::advance content_end = 0;  // x after the last drawn character
   };
 
   line_layout layout_line(std::int64_t line) const;
-  field::advance x_in_line(const line_layout& layout, std::int64_t at) const;
+  edit::advance x_in_line(const line_layout& layout, std::int64_t at) const;
   std::int64_t place_in_line(const line_layout& layout, qreal x) const;
   // The line the caret at `at` is drawn on, given which end of a wrapped line
   // it sits at.
@@ -134,9 +135,9 @@ class FieldWidget : public QAbstractScrollArea {
   void show_selection_change(bool keep_preferred_x = false);
 
   // Editing at the caret.
-  void insert(std::string_view bytes, field::edit_kind kind);
-  void remove(std::int64_t from, std::int64_t to, field::edit_kind kind);
-  void insert_typed(const QString& typed, field::edit_kind kind);
+  void insert(std::string_view bytes, edit::edit_kind kind);
+  void remove(std::int64_t from, std::int64_t to, edit::edit_kind kind);
+  void insert_typed(const QString& typed, edit::edit_kind kind);
   void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
   void move_vertically(std::int64_t lines, bool extend);
   bool handle_shortcut(QKeyEvent* event);
@@ -144,9 +145,9 @@ class FieldWidget : public QAbstractScrollArea {
   void paste_from(const QMimeData* data, std::int64_t at);
   void start_drag();
 
-  std::unique_ptr<field::advance_table> advances_;
-  std::unique_ptr<field::field_document> document_;
-  field::selection selection_;
+  std::unique_ptr<edit::advance_table> advances_;
+  std::unique_ptr<edit::field_document> document_;
+  edit::selection selection_;
   bool caret_at_line_end_ = false;  // the caret sits at the end of a wrapped line
   qreal preferred_x_ = -1;          // kept by Up, Down, PageUp and PageDown
   bool changed_since_mark_ = true;
