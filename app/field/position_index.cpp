@@ -79,6 +79,23 @@ void position_index::splice(std::int64_t first, std::int64_t last,
   rebuild_starts();
 }
 
+void position_index::clear() {
+  blocks_.clear();
+  first_index_.clear();
+  count_ = 0;
+}
+
+void position_index::push_back(std::int64_t position) {
+  if (blocks_.empty() || blocks_.back().offsets.size() == block_entries ||
+      position - blocks_.back().base > largest_offset) {
+    blocks_.push_back({position, {}});
+    blocks_.back().offsets.reserve(block_entries);
+    first_index_.push_back(count_);
+  }
+  blocks_.back().offsets.push_back(static_cast<std::uint32_t>(position - blocks_.back().base));
+  ++count_;
+}
+
 void position_index::rebuild_starts() {
   first_index_.resize(blocks_.size());
   count_ = 0;

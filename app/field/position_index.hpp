@@ -25,6 +25,10 @@ class position_index {
 
   void assign(std::span<const std::int64_t> entries) { splice(0, count_, entries, 0); }
 
+  // Building the list from its start: cleared, then each entry after the last.
+  void clear();
+  void push_back(std::int64_t position);
+
   // Bytes held, for the memory account.
   std::int64_t memory() const;
 

@@ -16,7 +16,8 @@ struct contiguous_bytes {
 
 template <class Bytes>
 std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t start,
-                        const code_page_map& map, const advance_table& advances, advance width) {
+                        const code_page_map& map, const advance_table& advances,
+                        const std::array<advance, 256>& plain_widths, advance width) {
   advance x = 0;
   std::int64_t last_break = start;
   break_kind before = break_kind::opening;  // no break before the line's first character
@@ -51,6 +52,16 @@ std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t star
     holds_text = holds_text || kind != break_kind::space;
     before = kind;
     at += length;
+    // Inside a run of plain bytes after text no break is possible: only the
+    // width grows, until a byte overflows it or ends the run.
+    if (holds_text && (kind == break_kind::ordinary || kind == break_kind::closing)) {
+      while (at < size) {
+        const advance plain = plain_widths[bytes[at]];
+        if (plain == 0 || x + plain > width) break;
+        x += plain;
+        ++at;
+      }
+    }
   }
   return size;
 }
@@ -63,17 +74,24 @@ struct gap_bytes {
 }  // namespace
 
 std::int64_t wrap_index::next_line_start(const gap_buffer& bytes, std::int64_t start) const {
-  return next_start(gap_bytes{bytes}, bytes.size(), start, map_, advances_, width_);
+  return next_start(gap_bytes{bytes}, bytes.size(), start, map_, advances_, plain_widths_, width_);
 }
 
 void wrap_index::rebuild(const gap_buffer& bytes) {
+  for (unsigned byte = 0; byte < 0x80; ++byte) {
+    const break_kind kind = map_.single_kind[byte];
+    const bool plain = (kind == break_kind::ordinary || kind == break_kind::closing) &&
+                       byte != '\r' && byte != '\t';
+    plain_widths_[byte] = plain ? advances_.single(static_cast<unsigned char>(byte)) : 0;
+  }
   const std::int64_t size = bytes.size();
-  std::vector<std::int64_t> starts{0};
+  starts_.clear();
+  starts_.push_back(0);
   const auto wrap_all = [&](const auto& reader) {
     for (std::int64_t at = 0;;) {
-      at = next_start(reader, size, at, map_, advances_, width_);
+      at = next_start(reader, size, at, map_, advances_, plain_widths_, width_);
       if (at >= size) break;
-      starts.push_back(at);
+      starts_.push_back(at);
     }
   };
   const std::string_view first = bytes.piece_at(0);
@@ -81,8 +99,7 @@ void wrap_index::rebuild(const gap_buffer& bytes) {
     wrap_all(contiguous_bytes{first.data()});
   else
     wrap_all(gap_bytes{bytes});
-  if (size > 0 && bytes[size - 1] == '\n') starts.push_back(size);
-  starts_.assign(starts);
+  if (size > 0 && bytes[size - 1] == '\n') starts_.push_back(size);
 }
 
 // Where a line breaks depends on the characters up to the one that overflows

@@ -6,6 +6,7 @@
 // least one character.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "app/field/advance_table.hpp"
@@ -58,6 +59,9 @@ class wrap_index {
   const advance_table& advances_;
   advance width_ = 100 * pixel;
   position_index starts_;
+  // The width of each byte that, alone, offers no break on either side of it
+  // in a run of such bytes (letters, digits, most signs); 0 for any other.
+  std::array<advance, 256> plain_widths_{};
 };
 
 }  // namespace mosuo::edit
