@@ -288,7 +288,8 @@ void TextField::update_scroll_range() {
   QScrollBar* bar = verticalScrollBar();
   const std::int64_t lines = document_->lines().line_count();
   const std::int64_t last_top = std::max<std::int64_t>(0, lines - visible_lines());
-  // The scroll bar counts in int; past that many lines a step covers several.
+  // The scroll bar counts in int: it reaches the first 2^31 visual lines
+  // (two gigabytes of line feeds); the rest only through the caret.
   bar->setRange(0, static_cast<int>(std::min<std::int64_t>(last_top, INT_MAX)));
   bar->setPageStep(visible_lines());
   bar->setSingleStep(1);
@@ -297,10 +298,13 @@ void TextField::update_scroll_range() {
 void TextField::ensure_caret_visible() {
   const std::int64_t line = caret_line();
   QScrollBar* bar = verticalScrollBar();
+  const auto to_int = [](std::int64_t value) {
+    return static_cast<int>(std::min<std::int64_t>(value, INT_MAX));
+  };
   if (line < bar->value())
-    bar->setValue(static_cast<int>(line));
+    bar->setValue(to_int(line));
   else if (line >= bar->value() + visible_lines())
-    bar->setValue(static_cast<int>(line - visible_lines() + 1));
+    bar->setValue(to_int(line - visible_lines() + 1));
 }
 
 void TextField::scrollContentsBy(int, int) {
@@ -328,14 +332,17 @@ void TextField::show_selection_change(bool keep_preferred_x) {
   ensure_caret_visible();
   caret_shown_ = true;
   if (hasFocus()) blink_.start(QApplication::cursorFlashTime() / 2, this);
-  set_primary_selection();
+  if (!selecting_) set_primary_selection();  // a drag offers it when the button goes up
   viewport()->update();
   updateMicroFocus();
   emit selection_changed();
   if (QAccessible::isActive()) {
-    QAccessibleTextCursorEvent moved(
-        this, static_cast<int>(std::min<std::int64_t>(selection_.caret, INT_MAX)));
-    QAccessible::updateAccessibility(&moved);
+    // Screen readers count characters, which the accessible interface maps.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this);
+    if (QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr) {
+      QAccessibleTextCursorEvent moved(this, text->cursorPosition());
+      QAccessible::updateAccessibility(&moved);
+    }
   }
 }
 
@@ -555,7 +562,11 @@ void TextField::select_all() {
 void TextField::set_primary_selection() const {
   QClipboard* clipboard = QApplication::clipboard();
   if (selection_.empty() || !clipboard->supportsSelection()) return;
-  clipboard->setMimeData(edit::mime_data_for(selected_bytes()).release(), QClipboard::Selection);
+  // Read when a program asks: the selection as it then stands, as X11 has it.
+  clipboard->setMimeData(edit::mime_data_reading([field = QPointer<const TextField>(this)] {
+                           return field ? field->selected_bytes() : std::string();
+                         }).release(),
+                         QClipboard::Selection);
 }
 
 // ---- keys ---------------------------------------------------------------------
@@ -761,7 +772,10 @@ void TextField::mouseReleaseEvent(QMouseEvent* event) {
     may_drag_ = false;
     move_caret(place_at(event->position().toPoint()), false);
   }
-  selecting_ = false;
+  if (selecting_) {
+    selecting_ = false;
+    set_primary_selection();
+  }
   auto_scroll_.stop();
 }
 
