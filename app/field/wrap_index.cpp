@@ -62,6 +62,19 @@ std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t star
         ++at;
       }
     }
+    // Between Chinese characters a line may always break: each one that
+    // fits is the last break so far.
+    if (holds_text && kind == break_kind::ideographic) {
+      while (at + 1 < size) {
+        const unsigned index = code_page_map::pair_index(bytes[at], bytes[at + 1]);
+        if (map.pair_kind[index] != break_kind::ideographic || map.pair_unit[index] == 0) break;
+        const advance pair = advances.pair(index);
+        if (x + pair > width) break;
+        last_break = at;
+        x += pair;
+        at += 2;
+      }
+    }
   }
   return size;
 }
