@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/field/field_document.hpp"
-#include "test_code_page.hpp"
+#include "fixed_code_page.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/field/stepping.hpp"
 #include "app/field/words.hpp"
-#include "test_code_page.hpp"
+#include "fixed_code_page.hpp"
 
 namespace mosuo::edit {
 namespace {

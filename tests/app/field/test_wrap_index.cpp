@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/field/wrap_index.hpp"
-#include "test_code_page.hpp"
+#include "fixed_code_page.hpp"
 
 namespace mosuo::edit {
 namespace {
