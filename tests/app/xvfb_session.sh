@@ -26,17 +26,27 @@ finish() {
 trap finish EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Xvfb picks a display number no one uses and writes it to descriptor 3.
+# A private display on a free number picked at random above 100, tried until
+# one answers. Xvfb's own -displayfd starts every server at :0, and servers
+# starting together there (other runs on the same machine) can take one
+# number between them.
 start_xvfb() {  # SCREEN, as WIDTHxHEIGHTxDEPTH
-  Xvfb -displayfd 3 -screen 0 "$1" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-  xvfb_pid=$!
-  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(head -n1 "$work/display")"
-  # the display must answer before a program is started on it
-  for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && return 0; sleep 0.1; done
-  fail "Xvfb reported $DISPLAY, which does not answer (Xvfb $(kill -0 "$xvfb_pid" 2>/dev/null &&
-    echo runs || echo ended)): $(cat "$work/xvfb.log"; ls -la /tmp/.X11-unix 2>&1)"
+  local number
+  for _ in $(seq 20); do
+    number=$((RANDOM % 900 + 100))
+    [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
+    Xvfb ":$number" -screen 0 "$1" -nolisten tcp 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    export DISPLAY=":$number"
+    for _ in $(seq 50); do
+      kill -0 "$xvfb_pid" 2>/dev/null || break  # the number was taken after all
+      if xwininfo -root >/dev/null 2>&1 && kill -0 "$xvfb_pid" 2>/dev/null; then return 0; fi
+      sleep 0.1
+    done
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  done
+  fail "no Xvfb display would start: $(cat "$work/xvfb.log")"
 }
 
 # The program with the xcb platform, started from the scratch folder.
