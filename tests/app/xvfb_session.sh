@@ -27,15 +27,16 @@ trap finish EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # A private display on a free number picked at random above 100, tried until
-# one answers. Xvfb's own -displayfd starts every server at :0, and servers
-# starting together there (other runs on the same machine) can take one
-# number between them.
+# one answers: other runs on the same machine start their own servers, most
+# of them from :0 up.
 start_xvfb() {  # SCREEN, as WIDTHxHEIGHTxDEPTH
   local number
   for _ in $(seq 20); do
     number=$((RANDOM % 900 + 100))
     [ -e "/tmp/.X$number-lock" ] || [ -e "/tmp/.X11-unix/X$number" ] && continue
-    Xvfb ":$number" -screen 0 "$1" -nolisten tcp 2>"$work/xvfb.log" &
+    # -noreset: a server resets when its last client leaves, refusing whoever
+    # connects meanwhile, as the program may right after the check below
+    Xvfb ":$number" -screen 0 "$1" -nolisten tcp -noreset 2>"$work/xvfb.log" &
     xvfb_pid=$!
     export DISPLAY=":$number"
     for _ in $(seq 50); do
