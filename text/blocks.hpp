@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>  // memcpy
+#include <string_view>
 
 #include "text/words.hpp"
 
@@ -15,6 +17,7 @@
 namespace mosuo::blocks {
 
 constexpr std::size_t size = 64;
+constexpr std::uint64_t all_bytes = ~std::uint64_t{0};
 constexpr std::uint64_t even_bits = 0x5555555555555555;
 constexpr std::uint64_t odd_bits = 0xAAAAAAAAAAAAAAAA;
 
@@ -94,6 +97,42 @@ constexpr characters step(std::uint64_t high, bool first_is_second_byte) {
   const std::uint64_t leads = (runs_from(candidates, starts & even_bits) & even_bits) |
                               (runs_from(candidates, starts & odd_bits) & odd_bits);
   return {leads, (leads << 1) | std::uint64_t{first_is_second_byte}, (leads >> 63) != 0};
+}
+
+// One block of a walk through a text: where it starts in the text, its bytes
+// and their masks, which of them lead and which are second bytes, and which
+// belong to the text (all 64 but in the last block).
+struct text_block {
+  std::size_t offset;
+  const block& bytes;
+  characters chars;
+  std::uint64_t present;
+};
+
+// Walks a text 64 bytes at a time, handing each block with its masks to
+// `visit`, in order. Whether a block starts with a second byte is carried
+// from the block before it; the first does if `first_is_second_byte`. The
+// last bytes, fewer than a block, are read from a copy padded with zero bytes:
+// a zero byte is below 0x80, so the text's own bytes keep the masks that
+// stepping gives them, and a lone lead byte at the end is a lead.
+// Always inlined: the blocks and the caller's state then stay in registers.
+template <typename Visit>
+[[gnu::always_inline]] inline void for_each_block(std::string_view text, bool first_is_second_byte,
+                                                  Visit&& visit) {
+  std::size_t offset = 0;
+  for (; text.size() - offset >= size; offset += size) {
+    const block b(text.data() + offset);
+    const characters c = step(b.high, first_is_second_byte);
+    visit(text_block{offset, b, c, all_bytes});
+    first_is_second_byte = c.next_starts_with_second_byte;
+  }
+  if (const std::size_t rest = text.size() - offset; rest > 0) {
+    char padded[size] = {};
+    std::memcpy(padded, text.data() + offset, rest);
+    const block b(padded);
+    visit(
+        text_block{offset, b, step(b.high, first_is_second_byte), (std::uint64_t{1} << rest) - 1});
+  }
 }
 
 // Eight mask bits as eight bytes of 0x01 or 0x00, byte k from bit k.

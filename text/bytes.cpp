@@ -67,17 +67,18 @@ unsigned char full_width_single_byte(unsigned char lead, unsigned char second) {
 text fold_full_width(text_view t) {
   text result;
   result.reserve(t.size());
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    const auto c = static_cast<unsigned char>(t[i]);
-    if (!is_lead_byte(c)) {
-      result.push_back(t[i]);
-    } else if (i + 1 < t.size()) {  // a lead byte at the end is dropped
-      const auto second = static_cast<unsigned char>(t[++i]);
-      if (const unsigned char single = full_width_single_byte(c, second)) {
+  for (const text_view character : characters(t)) {
+    const auto first = static_cast<unsigned char>(character[0]);
+    if (character.size() == 2) {
+      const unsigned char single =
+          full_width_single_byte(first, static_cast<unsigned char>(character[1]));
+      if (single) {
         result.push_back(static_cast<char>(single));
       } else {
-        result.append(t.substr(i - 1, 2));
+        result.append(character);
       }
+    } else if (!is_lead_byte(first)) {  // a lone lead byte at the end is dropped
+      result.push_back(character[0]);
     }
   }
   return result;

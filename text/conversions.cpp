@@ -132,7 +132,7 @@ text from_byte_list(text_view source) {
   bool piece_open = false;  // bytes after the last comma, braces aside
   for (std::size_t i = 0; i < source.size(); ++i) {
     const auto c = static_cast<unsigned char>(source[i]);
-    if (static_cast<unsigned>(c - '0') < 10) {
+    if (static_cast<unsigned>(c - '0') < 10) {  // the most common by far
       piece.feed_digit(c - '0');
       piece_open = true;
       continue;
@@ -148,11 +148,11 @@ text from_byte_list(text_view source) {
     piece_open = true;
     if (!is_lead_byte(c)) {
       piece.feed(c);
-    } else if (i + 1 < source.size()) {
+    } else if (character_width(source, i) == 2) {
       const unsigned char single =
           full_width_single_byte(c, static_cast<unsigned char>(source[++i]));
       single ? piece.feed(single) : piece.feed_other_character();
-    }  // a lead byte at the end folds to nothing
+    }  // a lone lead byte at the end folds to nothing
   }
   if (piece_open && piece.byte() != 0) out.push_back(static_cast<char>(piece.byte()));
   return out;
@@ -197,61 +197,43 @@ constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_chang
   return change;
 }();
 
-// Whole blocks first: the block's masks tell which bytes are second bytes,
-// so the ASCII letters of eight bytes change at once, and only the rare lead
-// bytes of the letter rows are visited one by one.
+// The block's masks tell which bytes are second bytes, so the ASCII letters
+// of eight bytes change at once, and only the rare lead bytes of the letter
+// rows are visited one by one.
 template <bool Upper>
-std::size_t convert_blocks(char* p, std::size_t n, bool& second_byte) {
+text convert_case(text_view source) {
   constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
   const auto& change = second_byte_change<Upper>;
-  std::size_t i = 0;
-  for (; n - i >= blocks::size; i += blocks::size) {
-    const blocks::block b(p + i);
-    const blocks::characters c = blocks::step(b.high, second_byte);
-    std::uint64_t row_leads = c.leads & (b.equal(0xA3) | b.equal(0xA6) | b.equal(0xA7));
+  const std::size_t n = source.size();
+  text out;
+  out.reserve(n + blocks::size);
+  out.assign(source);
+  out.resize(n + blocks::size);  // room for the last block written whole
+  char* const p = out.data();
+  // In place: a letter row's second byte may be changed before its block is read.
+  blocks::for_each_block(text_view(p, n), false, [&](const blocks::text_block& b) {
+    std::uint64_t row_leads = 0;
+    for (const letter_row& row : letter_rows) row_leads |= b.bytes.equal(row.lead);
+    row_leads &= b.chars.leads;
     for (int k = 0; k < 8; ++k) {
-      const std::uint64_t word = b.word(k);
+      const std::uint64_t word = b.bytes.word(k);
       const std::uint64_t second_bytes =
-          blocks::spread_bits[(c.second_bytes >> (8 * k)) & 0xFF] * 0x80;
+          blocks::spread_bits[(b.chars.second_bytes >> (8 * k)) & 0xFF] * 0x80;
       const std::uint64_t letters = words::in_range(word & low7, from_low, from_high) &
                                     ~(word & words::highs) & ~second_bytes;
-      words::store(p + i + 8 * k, word ^ (letters >> 2));  // 0x80 >> 2 = 0x20
+      words::store(p + b.offset + 8 * k, word ^ (letters >> 2));  // 0x80 >> 2 = 0x20
     }
+    // A lone lead byte at the end meets a zero byte past the text, which no
+    // row changes.
     for (; row_leads != 0; row_leads &= row_leads - 1) {
-      const std::size_t lead = i + static_cast<std::size_t>(std::countr_zero(row_leads));
-      if (lead + 1 == n) continue;  // a lone lead byte
+      const std::size_t lead = b.offset + static_cast<std::size_t>(std::countr_zero(row_leads));
       const auto second = static_cast<unsigned char>(p[lead + 1]);
       p[lead + 1] = static_cast<char>(
           second + change[row_of_lead[static_cast<unsigned char>(p[lead])]][second]);
     }
-    second_byte = c.next_starts_with_second_byte;
-  }
-  return i;
-}
-
-template <bool Upper>
-text convert_case(text_view source) {
-  constexpr unsigned from_low = Upper ? 'a' : 'A';
-  const auto& change = second_byte_change<Upper>;
-  text out(source);
-  char* const p = out.data();
-  const std::size_t n = out.size();
-  bool second_block_byte = false;
-  std::size_t i = words::enabled ? convert_blocks<Upper>(p, n, second_block_byte) : 0;
-  // The rest with no branch on the text, whose bytes are too mixed to
-  // predict: each byte gets its change from the character it belongs to.
-  unsigned second_byte = second_block_byte;
-  unsigned previous = i > 0 ? static_cast<unsigned char>(source[i - 1]) : 0;
-  for (; i < n; ++i) {
-    const unsigned c = static_cast<unsigned char>(p[i]);
-    const unsigned boundary = second_byte ^ 1;
-    const unsigned letter = boundary & (c - from_low < 26);
-    const unsigned row_change = second_byte * change[row_of_lead[previous]][c];
-    p[i] = static_cast<char>((c ^ (letter << 5)) + row_change);
-    previous = c;
-    second_byte = boundary & (c >> 7);
-  }
+  });
+  out.resize(n);
   return out;
 }
 

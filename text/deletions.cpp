@@ -1,6 +1,6 @@
 #include <cstdint>
 #include <cstring>  // memcpy
-#include <vector>
+#include <memory>   // make_unique_for_overwrite
 
 #include "text/blocks.hpp"
 #include "text/commands.hpp"
@@ -11,26 +11,23 @@
 namespace mosuo {
 namespace {
 
-// Marks which of `length` bytes start a character, the first starting one if
-// `boundary`. Whole blocks are read where `room` bytes allow, and up to a
-// block of marks past `length` may be written.
-void mark_characters(const char* bytes, std::size_t length, std::size_t room, bool boundary,
-                     std::uint8_t* marks) {
-  std::size_t i = 0;
-  if constexpr (words::enabled) {
-    for (; i < length && room - i >= blocks::size; i += blocks::size) {
-      const blocks::characters c = blocks::step(blocks::block(bytes + i).high, !boundary);
-      for (int k = 0; k < 8; ++k) {
-        words::store(reinterpret_cast<char*>(marks + i + 8 * k),
-                     blocks::spread_bits[~(c.second_bytes >> (8 * k)) & 0xFF]);
-      }
-      boundary = !c.next_starts_with_second_byte;
-    }
-  }
-  for (; i < length; ++i) {
-    marks[i] = boundary;
-    boundary = !boundary || !is_lead_byte(static_cast<unsigned char>(bytes[i]));
-  }
+// Marks which of the first `length` bytes start a character, the first
+// starting one if `boundary`. Whole blocks are read and marked where `bytes`
+// holds them, so up to a block of marks may be written past `length`, but
+// never past the end of `bytes`.
+void mark_characters(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks) {
+  const std::size_t whole_blocks = (length + blocks::size - 1) / blocks::size * blocks::size;
+  blocks::for_each_block(
+      bytes.substr(0, whole_blocks), !boundary, [&](const blocks::text_block& b) {
+        std::uint8_t last_marks[blocks::size];
+        const bool whole = b.present == blocks::all_bytes;
+        std::uint8_t* to = whole ? marks + b.offset : last_marks;
+        for (int k = 0; k < 8; ++k) {
+          words::store(reinterpret_cast<char*>(to + 8 * k),
+                       blocks::spread_bits[~(b.chars.second_bytes >> (8 * k)) & 0xFF]);
+        }
+        if (!whole) std::memcpy(marks + b.offset, last_marks, bytes.size() - b.offset);
+      });
 }
 
 // Removes the leftmost occurrence of `sub` and searches again from the start,
@@ -44,11 +41,13 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
   const scan::matcher pattern(sub, sense);
   const std::size_t m = sub.size();
   text kept(source);  // bytes [0, top) are the stack; the rest is scratch
-  std::vector<std::uint8_t> starts_character(source.size());  // bytes, not bits: faster
+  // Bytes, not bits: faster. Each mark is written before it is read, so none
+  // is cleared first.
+  const auto starts_character = std::make_unique_for_overwrite<std::uint8_t[]>(source.size());
   std::size_t top = 0, state = 0;
   auto next_is_boundary = [&] {
-    return top == 0 || !starts_character[top - 1] ||
-           !is_lead_byte(static_cast<unsigned char>(kept[top - 1]));
+    return top == 0 || !second_byte_follows(starts_character[top - 1],
+                                            static_cast<unsigned char>(kept[top - 1]));
   };
   // The machine's state after the stack: only the last m - 1 bytes matter.
   auto state_after_stack = [&] {
@@ -64,8 +63,8 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
     if (state == 0) {  // bytes that cannot start a match move over in bulk
       const std::size_t candidate = pattern.skip_to_candidate(source, read);
       if (top != read) std::memcpy(kept.data() + top, source.data() + read, candidate - read);
-      mark_characters(source.data() + read, candidate - read, source.size() - read,
-                      next_is_boundary(), starts_character.data() + top);
+      mark_characters(source.substr(read), candidate - read, next_is_boundary(),
+                      starts_character.get() + top);
       top += candidate - read;
       read = candidate;
       if (read == source.size()) break;

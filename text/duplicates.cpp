@@ -16,23 +16,17 @@ text delete_repeated_characters(text_view source, case_sense sense) {
   text result;
   result.reserve(
       std::min(source.size(), single_bytes + 2 * double_bytes));  // every character once at most
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(source[i]);
-    if (!is_lead_byte(byte)) {
-      const unsigned char key = sense == case_sense::exact ? byte : ascii_lower(byte);
-      if (!seen[key]) {
-        seen[key] = true;
-        result.push_back(static_cast<char>(byte));
-      }
-    } else if (i + 1 == source.size()) {
-      result.push_back(static_cast<char>(byte));  // the only lone lead byte there can be
-    } else {
-      const auto second = static_cast<unsigned char>(source[++i]);
-      const std::size_t key = single_bytes + (byte - 0x80) * 0x100 + second;
-      if (!seen[key]) {
-        seen[key] = true;
-        result.append(source.substr(i - 1, 2));
-      }
+  for (const text_view character : characters(source)) {
+    const auto first = static_cast<unsigned char>(character[0]);
+    // a lone lead byte at the end keys as a single byte, which no earlier
+    // character has
+    const std::size_t key =
+        character.size() == 1
+            ? (sense == case_sense::exact ? first : ascii_lower(first))
+            : single_bytes + (first - 0x80) * 0x100 + static_cast<unsigned char>(character[1]);
+    if (!seen[key]) {
+      seen[key] = true;
+      result.append(character);
     }
   }
   return result;
@@ -45,12 +39,12 @@ namespace {
 // No branch on the bytes, which are too mixed to predict.
 void fold_into(text_view bytes, text& out) {
   out.assign(bytes);
-  unsigned second_byte = 0;
+  bool second_byte = false;
   for (char& byte : out) {
-    const unsigned c = static_cast<unsigned char>(byte);
-    const unsigned boundary = second_byte ^ 1;
-    byte = static_cast<char>(c | ((boundary & (c - 'A' < 26)) << 5));
-    second_byte = boundary & (c >> 7);
+    const auto c = static_cast<unsigned char>(byte);
+    const bool boundary = !second_byte;
+    byte = static_cast<char>(c | ((boundary & is_ascii_upper(c)) << 5));
+    second_byte = second_byte_follows(boundary, c);
   }
 }
 
@@ -100,14 +94,16 @@ class line_set {
   bool equal(text_view a, text_view b) const {
     if (a.size() != b.size()) return false;
     if (!folded_) return a == b;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
-      if (is_lead_byte(x)) {  // a double-byte character compares exactly
-        if (x != y || (i + 1 < a.size() && a[i + 1] != b[i + 1])) return false;
-        ++i;
-      } else if (ascii_lower(x) != ascii_lower(y)) {
+    std::size_t at = 0;
+    for (const text_view character : characters(a)) {
+      const auto x = static_cast<unsigned char>(character[0]),
+                 y = static_cast<unsigned char>(b[at]);
+      // a double-byte character, or a lone lead byte, compares exactly
+      if (is_lead_byte(x) ? character != b.substr(at, character.size())
+                          : ascii_lower(x) != ascii_lower(y)) {
         return false;
       }
+      at += character.size();
     }
     return true;
   }

@@ -4,7 +4,6 @@
 
 #include "text/blocks.hpp"
 #include "text/scan.hpp"
-#include "text/words.hpp"
 
 namespace mosuo {
 namespace {
@@ -101,44 +100,23 @@ char* keep_bytes(char* out, std::uint64_t word, unsigned drop) {
 }  // namespace
 
 text text_remove_spaces(text_view t) {
-  text result(t.size(), '\0');
+  text result(t.size() + blocks::size, '\0');  // room for the last block written whole
   char* out = result.data();
-  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
-  const std::size_t n = t.size();
-  std::size_t i = 0;
-  bool second_byte = false, drop_first = false;
-  // Whole blocks: the second bytes are known from the block's masks.
-  if constexpr (words::enabled) {
-    for (; n - i >= blocks::size; i += blocks::size) {
-      const blocks::block b(t.data() + i);
-      const blocks::characters c = blocks::step(b.high, second_byte);
-      const std::uint64_t a1 = b.equal(full_width_space_byte);
-      const std::uint64_t a1_after =
-          (a1 >> 1) | (std::uint64_t{i + 64 < n && p[i + 64] == full_width_space_byte} << 63);
-      const std::uint64_t full_width_leads = c.leads & a1 & a1_after;
-      const std::uint64_t drop = (b.equal(space) & ~c.second_bytes) | full_width_leads |
-                                 (full_width_leads << 1) | std::uint64_t{drop_first};
-      for (int k = 0; k < 8; ++k)
-        out = keep_bytes(out, b.word(k), static_cast<unsigned>(drop >> (8 * k)) & 0xFF);
-      drop_first = (full_width_leads >> 63) != 0;
-      second_byte = c.next_starts_with_second_byte;
-    }
-  }
-  if (drop_first) ++i, second_byte = false;  // the second byte of a full-width space
-  // The rest one byte a step, with no branch on the text: every byte is
-  // written, and the output moves past the kept ones. A full-width space is
-  // its lead byte kept, then taken back with its second byte.
-  unsigned second = second_byte, after_a1_lead = 0;
-  for (; i < n; ++i) {
-    const unsigned c = p[i];
-    const unsigned boundary = second ^ 1;
-    const unsigned space_here = boundary & (c == space);
-    const unsigned full_width = after_a1_lead & (c == full_width_space_byte);
-    *out = static_cast<char>(c);
-    out += 1 - static_cast<int>(space_here) - 2 * static_cast<int>(full_width);
-    after_a1_lead = boundary & (c == full_width_space_byte);
-    second = boundary & (c >> 7);  // a lone lead byte at the end stays
-  }
+  bool drop_first = false;  // the second byte of a full-width space begun in the block before
+  blocks::for_each_block(t, false, [&](const blocks::text_block& b) {
+    const std::uint64_t a1 = b.bytes.equal(full_width_space_byte);
+    const std::size_t next = b.offset + blocks::size;
+    const std::uint64_t a1_after =
+        (a1 >> 1) | (std::uint64_t{next < t.size() &&
+                                   static_cast<unsigned char>(t[next]) == full_width_space_byte}
+                     << 63);
+    const std::uint64_t full_width_leads = b.chars.leads & a1 & a1_after;
+    const std::uint64_t drop = (b.bytes.equal(space) & ~b.chars.second_bytes) | full_width_leads |
+                               (full_width_leads << 1) | std::uint64_t{drop_first} | ~b.present;
+    for (int k = 0; k < 8; ++k)
+      out = keep_bytes(out, b.bytes.word(k), static_cast<unsigned>(drop >> (8 * k)) & 0xFF);
+    drop_first = (full_width_leads >> 63) != 0;
+  });
   result.resize(static_cast<std::size_t>(out - result.data()));
   return result;
 }

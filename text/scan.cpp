@@ -15,11 +15,9 @@ template <typename Hit, typename ByteHit>
 std::size_t scan_words(text_view text, std::size_t from, Hit hit, ByteHit byte_hit) {
   const char* p = text.data() + from;
   const char* end = text.data() + text.size();
-  if constexpr (words::enabled) {
-    for (; end - p >= 8; p += 8) {
-      if (const std::uint64_t mask = hit(words::load(p))) {
-        return static_cast<std::size_t>(p - text.data()) + std::countr_zero(mask) / 8;
-      }
+  for (; end - p >= 8; p += 8) {
+    if (const std::uint64_t mask = hit(words::load(p))) {
+      return static_cast<std::size_t>(p - text.data()) + std::countr_zero(mask) / 8;
     }
   }
   for (; p < end; ++p) {
@@ -45,17 +43,14 @@ std::size_t find_either(text_view text, std::size_t from, unsigned char a, unsig
 }
 
 matcher::matcher(text_view sub_text, case_sense sense)
-    : canonical_(sub_text),
-      border_(sub_text.size() + 1, 0),
-      folded_(sense == case_sense::ascii_folded) {
-  // The sub-text's own stepping decides which of its bytes fold.
-  for (std::size_t i = 0; i < canonical_.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(canonical_[i]);
-    if (is_lead_byte(byte)) {
-      ++i;  // a second byte never folds
-    } else {
-      canonical_[i] = static_cast<char>(canonical(byte, true));
-    }
+    : border_(sub_text.size() + 1, 0), folded_(sense == case_sense::ascii_folded) {
+  // The sub-text's own stepping decides which of its bytes fold; a second
+  // byte never does.
+  canonical_.reserve(sub_text.size());
+  for (const text_view character : characters(sub_text)) {
+    canonical_.push_back(
+        static_cast<char>(canonical(static_cast<unsigned char>(character[0]), true)));
+    canonical_.append(character.substr(1));
   }
   for (std::size_t k = 1, border = 0; k < canonical_.size(); ++k) {
     while (border > 0 && canonical_[k] != canonical_[border]) border = border_[border];

@@ -11,16 +11,21 @@ namespace mosuo::words {
 constexpr std::uint64_t ones = 0x0101010101010101;
 constexpr std::uint64_t highs = 0x8080808080808080;
 
-// Word-at-a-time fast paths assume little-endian byte order; elsewhere the
-// byte loops alone run.
-constexpr bool enabled = std::endian::native == std::endian::little;
+// Words are read and written in little-endian order on every processor, so
+// byte k of the text is byte k of the word, and its mask bit comes before
+// those of the bytes after it.
+constexpr std::uint64_t little_endian(std::uint64_t word) {
+  if constexpr (std::endian::native == std::endian::big) return __builtin_bswap64(word);
+  return word;
+}
 
 inline std::uint64_t load(const char* p) {
   std::uint64_t word;
   std::memcpy(&word, p, 8);
-  return word;
+  return little_endian(word);
 }
 inline void store(char* p, std::uint64_t word) {
+  word = little_endian(word);
   std::memcpy(p, &word, 8);
 }
 
