@@ -10,7 +10,10 @@
 
 #include "text/words.hpp"
 
-#if defined(__SSE2__)
+// MOSUO_PORTABLE_BLOCKS forces the word-at-a-time masks that processors
+// without SSE2 use, so that they can be built and tested on x86-64 too.
+#if defined(__SSE2__) && !defined(MOSUO_PORTABLE_BLOCKS)
+#define MOSUO_SSE2_BLOCKS 1
 #include <emmintrin.h>  // SSE2: sixteen byte comparisons at once
 #endif
 
@@ -40,7 +43,7 @@ struct block {
   const char* bytes;
   std::uint64_t high = 0;
 
-#if defined(__SSE2__)
+#if defined(MOSUO_SSE2_BLOCKS)
   __m128i parts[4];
 
   explicit block(const char* p) : bytes(p) {

@@ -9,6 +9,10 @@
 #include "random_text.hpp"
 #include "text/blocks.hpp"
 
+#if defined(MOSUO_PORTABLE_BLOCKS) && defined(MOSUO_SSE2_BLOCKS)
+#error "the portable build must take the word-at-a-time masks"
+#endif
+
 namespace mosuo {
 namespace {
 
