@@ -2,12 +2,12 @@
 // plainly, or the step-by-step loops over the primitives' references.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "reference.hpp"
-#include "text/bytes.hpp"
 
 namespace reference {
 
@@ -68,36 +68,83 @@ inline bytes repeated_lines(std::string_view source, case_sense sense) {
   return joined == source ? result : result + "\r\n";
 }
 
+// Each byte as its unsigned decimal value, 0 to 255, between braces and
+// separated by commas.
 inline bytes byte_list(std::string_view source) {
-  const mosuo::byte_sequence b = mosuo::text_to_bytes(source);
   bytes out = "{";
-  for (mosuo::position i = 1; i <= mosuo::bytes_length(b); ++i) {
-    out = mosuo::text_concat(out, mosuo::int_to_text(mosuo::bytes_get(b, i)));
-    if (i != mosuo::bytes_length(b)) out = mosuo::text_concat(out, ",");
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    out += std::to_string(static_cast<unsigned char>(source[i]));
+    if (i + 1 != source.size()) out += ",";
   }
-  return mosuo::text_concat(out, "}");
+  return out + "}";
 }
 
+// Each byte as one or two upper-case hexadecimal digits, no leading zero,
+// separated by spaces.
 inline bytes hex_dump(std::string_view source) {
-  const mosuo::byte_sequence b = mosuo::text_to_bytes(source);
+  const char* digits = "0123456789ABCDEF";
   bytes out;
-  for (mosuo::position i = 1; i <= mosuo::bytes_length(b); ++i) {
-    out = mosuo::text_concat(out, mosuo::int_to_hex(mosuo::bytes_get(b, i)));
-    if (i != mosuo::bytes_length(b)) out = mosuo::text_concat(out, " ");
+  for (std::size_t i = 0; i < source.size(); ++i) {
+    const unsigned value = static_cast<unsigned char>(source[i]);
+    if (value >= 16) out += digits[value / 16];
+    out += digits[value % 16];
+    if (i + 1 != source.size()) out += " ";
   }
   return out;
 }
 
+// The full-width forms of GBK and a few other two-byte characters as their
+// single bytes, stepping by characters; a lead byte at the end is dropped.
+inline bytes fold_full_width(std::string_view t) {
+  bytes out;
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (!lead(t[i])) {
+      out += t[i];
+      continue;
+    }
+    if (i + 1 == t.size()) break;
+    const auto first = static_cast<unsigned char>(t[i]),
+               second = static_cast<unsigned char>(t[++i]);
+    if (first == 0xA1 && second == 0xA1) {
+      out += ' ';  // ideographic space
+    } else if (first == 0xA1 && second == 0xAB) {
+      out += '~';  // full-width tilde
+    } else if (first == 0xA1 && (second == 0xEE || second == 0xEF)) {
+      out += '*';  // white and black star
+    } else if (first == 0xA3 && second >= 0xA1 && second <= 0xFE) {
+      out += static_cast<char>(second - 0x80);  // the row of full-width forms
+    } else {
+      out += t.substr(i - 1, 2);
+    }
+  }
+  return out;
+}
+
+// The number at the start of the folded text: blanks (space, TAB, LF, VT, FF,
+// CR), one optional sign, decimal digits; 32-bit arithmetic that wraps.
+inline std::int32_t to_int(std::string_view t) {
+  const bytes u = fold_full_width(t);
+  std::size_t i = 0;
+  while (i < u.size() && std::string_view(" \t\n\v\f\r").find(u[i]) != std::string_view::npos) ++i;
+  bool negative = false;
+  if (i < u.size() && (u[i] == '+' || u[i] == '-')) negative = u[i++] == '-';
+  std::uint32_t value = 0;
+  for (; i < u.size() && u[i] >= '0' && u[i] <= '9'; ++i) value = value * 10 + (u[i] - '0');
+  return static_cast<std::int32_t>(negative ? 0 - value : value);
+}
+
+// Braces go, the rest splits at commas, each piece is the low 8 bits of its
+// number, and the text ends at the first zero byte.
 inline bytes from_byte_list(std::string_view source) {
   bytes t = replace_all(source, "{", "", 1, case_sense::exact);
   t = replace_all(t, "}", "", 1, case_sense::exact);
-  const std::vector<bytes> parts = split(t, ",");
-  mosuo::byte_sequence b;
-  for (std::size_t k = 1; k <= parts.size(); ++k) {
-    b = mosuo::bytes_concat(b, mosuo::byte_sequence{0});
-    mosuo::bytes_set(b, static_cast<mosuo::position>(k), mosuo::text_to_int(parts[k - 1]));
+  bytes out;
+  for (const bytes& part : split(t, ",")) {
+    const auto byte = static_cast<unsigned char>(static_cast<std::uint32_t>(to_int(part)) % 256);
+    if (byte == 0) break;
+    out += static_cast<char>(byte);
   }
-  return mosuo::bytes_to_text(b);
+  return out;
 }
 
 // Every letter pair the code page holds: ASCII, and the full-width Latin,

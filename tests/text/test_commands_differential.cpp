@@ -4,6 +4,7 @@
 
 #include "command_reference.hpp"
 #include "random_text.hpp"
+#include "text/bytes.hpp"
 #include "text/commands.hpp"
 
 namespace mosuo {
@@ -57,6 +58,15 @@ TEST(CommandsDifferential, ConversionsEqualPieceByPieceConstruction) {
         << testing::PrintToString(source);
     ASSERT_EQ(normalise_full_width(source), reference::normalise_full_width(source))
         << testing::PrintToString(source);
+  }
+}
+
+TEST(CommandsDifferential, NumbersReadAsThePlainRuleReadsThem) {
+  random_text::generator gen(15);
+  for (int i = 0; i < rounds; ++i) {
+    const std::string t = gen.text(12);
+    ASSERT_EQ(fold_full_width(t), reference::fold_full_width(t)) << testing::PrintToString(t);
+    ASSERT_EQ(text_to_int(t), reference::to_int(t)) << testing::PrintToString(t);
   }
 }
 
