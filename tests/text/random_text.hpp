@@ -10,10 +10,14 @@
 
 namespace random_text {
 
+// Letters in both cases, the blanks and punctuation that commands look for,
+// digits and a sign, lead bytes, and second bytes that make full-width forms
+// (A3 AC ，, A3 FB ｛, A3 B5 ５), letters of the full-width, Greek and Cyrillic
+// rows (A3 C1 Ａ, A3 E1 ａ, A6 C1 α, A7 E1 п) or ASCII letters.
 inline constexpr char tricky[] = {'a',    'A',    'b',    'B',    ' ',    '\t',   '\r',
-                                  '\n',   ',',    '{',    '}',    '0',    '5',    '\x41',
-                                  '\x61', '\x81', '\xA1', '\xA3', '\xD6', '\xD0', '\xFF',
-                                  '\xAC', '\xFB', '\xC1', '\xE1'};
+                                  '\n',   ',',    '{',    '}',    '0',    '5',    '-',
+                                  '\x81', '\xA1', '\xA3', '\xA6', '\xA7', '\xD6', '\xD0',
+                                  '\xFF', '\xAC', '\xFB', '\xB5', '\xC1', '\xE1'};
 
 class generator {
  public:
