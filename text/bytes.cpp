@@ -24,9 +24,11 @@ text bytes_to_text(std::span<const std::uint8_t> bytes) {
 
 namespace {
 
+// The digits of a number in base 10 or 16, small letters past 9, no leading
+// zeros.
 template <typename Number>
-text decimal(Number n, int base = 10) {
-  char digits[16];
+text digits_in_base(Number n, int base) {
+  char digits[16];  // 32 bits in either base, with a sign
   const auto end = std::to_chars(digits, digits + sizeof digits, n, base).ptr;
   return text(digits, end);
 }
@@ -34,14 +36,14 @@ text decimal(Number n, int base = 10) {
 }  // namespace
 
 text int_to_text(std::int32_t n) {
-  return decimal(n);
+  return digits_in_base(n, 10);
 }
 text int_to_text(std::uint8_t byte) {
-  return decimal(static_cast<unsigned>(byte));
+  return digits_in_base(static_cast<unsigned>(byte), 10);
 }
 
 text int_to_hex(std::int32_t n) {
-  text digits = decimal(static_cast<std::uint32_t>(n), 16);
+  text digits = digits_in_base(static_cast<std::uint32_t>(n), 16);
   for (char& c : digits) c = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
   return digits;
 }
