@@ -1,6 +1,7 @@
 #include "text/bytes.hpp"
 
-#include <charconv>  // to_chars
+#include <algorithm>  // std::min
+#include <charconv>   // to_chars
 
 #include "text/fatal.hpp"
 
@@ -14,12 +15,23 @@ position bytes_length(const byte_sequence& b) {
   return static_cast<position>(b.size());
 }
 
-text bytes_to_text(std::string_view raw) {
-  return text(raw.substr(0, raw.find('\0')));
+namespace {
+
+// A text ends before the first zero byte of the bytes it is made from.
+std::size_t text_size(std::string_view raw) {
+  return std::min(raw.find('\0'), raw.size());
 }
 
+}  // namespace
+
 text bytes_to_text(std::span<const std::uint8_t> bytes) {
-  return bytes_to_text(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return text(raw.substr(0, text_size(raw)));
+}
+
+text bytes_to_text(std::string raw) {
+  raw.resize(text_size(raw));
+  return raw;
 }
 
 namespace {

@@ -13,9 +13,10 @@ byte_sequence text_to_bytes(text_view t);
 position bytes_length(const byte_sequence& b);
 
 // The bytes before the first zero byte, or all of them; no code page check,
-// so a lead byte at the end stays.
+// so a lead byte at the end stays. A byte string given up by its owner is cut
+// in place, without a copy.
 text bytes_to_text(std::span<const std::uint8_t> bytes);
-text bytes_to_text(std::string_view raw);
+text bytes_to_text(std::string raw);
 
 // Signed decimal of an integer; unsigned decimal (0 to 255) of a byte.
 text int_to_text(std::int32_t n);

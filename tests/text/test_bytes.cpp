@@ -25,7 +25,10 @@ TEST(Bytes, TextAndBytesRoundTrip) {
       {{214, 208}, "\xD6\xD0"},    {{214}, "\xD6"},  // a lead byte at the end stays
       {{65, 66, 0, 67, 68}, "AB"},
   };
-  for (const row& r : rows) EXPECT_EQ(bytes_to_text(r.b), r.expected);
+  for (const row& r : rows) {
+    EXPECT_EQ(bytes_to_text(r.b), r.expected);
+    EXPECT_EQ(bytes_to_text(std::string(r.b.begin(), r.b.end())), r.expected) << "as a byte string";
+  }
 }
 
 TEST(Bytes, DecimalAndHexadecimal) {
