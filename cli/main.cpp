@@ -1,16 +1,17 @@
 // mosuo-cli: the panel's commands for the shell, over the same core as the
 // window. Reads text ① from a file or standard input, writes exactly the
 // bytes the command would write into its field.
-#include <algorithm>  // min
 #include <cerrno>
 #include <cstdio>
 #include <cstring>  // strerror
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>  // move
 
 #include "cli/read_all.hpp"
 #include "support/fatal_policy.hpp"
+#include "text/bytes.hpp"
 #include "text/panel_commands.hpp"
 
 namespace {
@@ -63,9 +64,7 @@ std::optional<text> read_text(const std::string& path, std::string& problem) {
               std::strerror(error);
     return std::nullopt;
   }
-  bytes->resize(
-      std::min(bytes->find('\0'), bytes->size()));  // the text ends at the first zero byte
-  return bytes;
+  return bytes_to_text(std::move(*bytes));
 }
 
 int run(int argc, char** argv) {
