@@ -10,24 +10,30 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/write_corpus" "$size" > "$work/corpus.txt"
 
-best_of_three() {  # prints the best wall time of the command, in seconds
-  local best=999999 start end t
+best_of_three() {  # prints the best wall time of the command, in nanoseconds
+  local best= start end t
   for _ in 1 2 3; do
-    start=$(date +%s.%N)
+    start=$(date +%s%N)
     bash -c "$1" < "$work/corpus.txt" > /dev/null
-    end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc)
-    if (( $(echo "$t < $best" | bc) )); then best=$t; fi
+    end=$(date +%s%N)
+    t=$((end - start))
+    if [ -z "$best" ] || ((t < best)); then best=$t; fi
   done
   echo "$best"
 }
 
+seconds() {  # nanoseconds as seconds with three decimals
+  printf '%d.%03d' $(($1 / 1000000000)) $(($1 / 1000000 % 1000))
+}
+
 compare() {  # label, our command, their command
-  local ours theirs
+  local ours theirs ratio
   ours=$(best_of_three "$2")
   theirs=$(best_of_three "$3")
-  printf '%-34s mosuo-cli %6.3f s   %-22s %6.3f s   ratio %5.2f\n' \
-    "$1" "$ours" "$(cut -c1-22 <<< "$3")" "$theirs" "$(echo "$theirs / $ours" | bc -l)"
+  ratio=$((theirs * 100 / ours))
+  printf '%-34s mosuo-cli %6s s   %-22s %6s s   ratio %d.%02d\n' \
+    "$1" "$(seconds "$ours")" "$(cut -c1-22 <<< "$3")" "$(seconds "$theirs")" \
+    $((ratio / 100)) $((ratio % 100))
 }
 
 echo "corpus: $size MB"
