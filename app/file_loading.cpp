@@ -4,8 +4,9 @@
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // read, close
 
-#include <algorithm>  // ranges::find
+#include <algorithm>  // min, ranges::find
 #include <cerrno>
+#include <cstring>  // memchr
 
 #include "app/user_texts.hpp"
 #include "text/bytes.hpp"
@@ -19,6 +20,9 @@ loaded_file failure(std::string reason) {
 loaded_file system_failure() {
   return failure(load_failure_reason(errno));
 }
+
+// Read a piece at a time, so that reading can stop at a zero byte.
+constexpr std::size_t read_piece = std::size_t{16} << 20;
 
 // Closes the descriptor on every path out.
 struct descriptor {
@@ -44,22 +48,27 @@ loaded_file load_file(const std::string& path) {
   if (::fstat(file.fd, &info) != 0) return system_failure();
   if (S_ISDIR(info.st_mode)) return failure(std::string(texts::load_failed_folder));
   if (!S_ISREG(info.st_mode)) return failure(std::string(texts::load_failed_not_regular));
-  if (info.st_size > largest_loadable_file)
-    return failure(std::string(texts::load_failed_too_large));
 
   // The length is taken once; a file that changes while it is read gives at
-  // most that many bytes, as many as arrive.
-  std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
-  std::size_t got = 0;
-  while (got < bytes.size()) {
+  // most that many bytes, as many as arrive. Reading stops at the first zero
+  // byte, where the text ends: a file of zeros (a sparse one) costs nothing,
+  // however large. No size limit but memory.
+  const auto length = static_cast<std::size_t>(info.st_size);
+  std::string bytes;
+  bytes.reserve(length);
+  while (bytes.size() < length) {
+    const std::size_t got = bytes.size();
+    bytes.resize(got + std::min(length - got, read_piece));
     const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      bytes.resize(got);
+      continue;
+    }
     if (n < 0) return system_failure();
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
+    bytes.resize(got + static_cast<std::size_t>(n));
+    if (n == 0 || std::memchr(bytes.data() + got, '\0', static_cast<std::size_t>(n))) break;
   }
-  bytes.resize(got);
-  return {true, bytes_to_text(bytes), {}};
+  return {true, bytes_to_text(std::move(bytes)), {}};
 }
 
 }  // namespace mosuo

@@ -9,9 +9,6 @@
 
 namespace mosuo {
 
-// Files of 2 GiB or more are refused: the fields address their text with int.
-inline constexpr long long largest_loadable_file = (1LL << 31) - 1;
-
 struct loaded_file {
   bool ok = false;
   text value;          // when ok

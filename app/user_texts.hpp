@@ -73,7 +73,7 @@ inline constexpr std::string_view load_failed = "无法载入文件：";
 inline constexpr std::string_view load_failed_folder = "这是一个文件夹，不是文件";
 inline constexpr std::string_view load_failed_not_regular =
     "不是普通文件（管道、设备或套接字不能载入）";
-inline constexpr std::string_view load_failed_too_large = "文件太大：2 GiB 或更大的文件不能载入";
+inline constexpr std::string_view load_failed_too_large = "文件太大，无法读取";
 // The system's reasons, never in the C library's words: one row an errno that
 // opening or reading a file can give; any other is named by its number.
 struct errno_reason {

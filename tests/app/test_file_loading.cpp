@@ -139,10 +139,12 @@ TEST_F(FileLoading, AFifoOrASocketIsRefusedWithoutBlocking) {
   ::close(s);
 }
 
-TEST_F(FileLoading, TwoGibibytesOrMoreAreRefused) {
-  const std::string big = file("big", "");
-  ASSERT_EQ(::truncate(big.c_str(), largest_loadable_file + 1), 0);  // sparse: nothing is written
-  EXPECT_EQ(load_file(big).reason, texts::load_failed_too_large);
+TEST_F(FileLoading, AFileOfAnySizeLoadsUpToItsFirstZeroByte) {
+  const std::string big = file("big", "AB");
+  ASSERT_EQ(::truncate(big.c_str(), (std::int64_t{1} << 32) + 2), 0);  // sparse: zeros, unwritten
+  const loaded_file loaded = load_file(big);
+  EXPECT_TRUE(loaded.ok);
+  EXPECT_EQ(loaded.value, "AB") << "reading stops at the zero byte after AB";
 }
 
 TEST_F(FileLoading, AFileWithoutReadPermissionIsRefused) {
