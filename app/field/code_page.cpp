@@ -9,7 +9,6 @@
 #include <cstdlib>  // abort
 #include <memory>
 
-#include "app/field/drawn_text.hpp"  // the character a lone CR is shown as
 #include "text/fatal.hpp"
 
 namespace mosuo::edit {
@@ -20,6 +19,7 @@ constexpr const char* code_page_name = "windows-936-2000";
 constexpr qsizetype chunk_length = qsizetype{1} << 24;
 // The stand-ins the field keeps for bytes that are no character of their own.
 constexpr char16_t lone_line_feed_char = u'\u2028';
+constexpr char16_t lone_carriage_return_char = u'\u240D';  // "␍"
 constexpr char16_t line_break_char = u'\u2029';
 constexpr char16_t placeholder_base = u'\xDC00';
 

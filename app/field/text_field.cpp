@@ -67,6 +67,7 @@ TextField::~TextField() = default;
 
 void TextField::update_fonts() {
   text_font_ = edit::field_font(font());
+  marks_ = edit::mark_painter(text_font_);
   const QFontMetricsF metrics(text_font_);
   line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
@@ -179,11 +180,13 @@ TextField::line_layout TextField::layout_line(std::int64_t line) const {
       const unsigned index = edit::code_page_map::pair_index(byte, bytes[at + 1]);
       p.unit = edit::drawn_pair(index);
       p.width = advances_->pair(index);
+      p.mark = p.unit == 0;
     } else if (byte == '\t') {
       p.width = advances_->tab(x);
     } else {
       p.unit = edit::drawn_single(byte);
       p.width = advances_->single(byte);
+      p.mark = p.unit == 0;
     }
     x += p.width;
     layout.pieces.push_back(p);
@@ -396,6 +399,11 @@ void TextField::paintEvent(QPaintEvent*) {
       const bool split =
           p.unit == 0 || selected != run_selected || (with_preedit && p.at == selection_.caret);
       if (split) flush();
+      if (p.mark)
+        marks_.draw(
+            painter, left_of(p.x), top, line_height_,
+            edit::mark_label(document_->bytes().copy(p.at, p.at + p.length)),
+            colours.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
       if (p.unit == 0) continue;
       if (run.isEmpty()) {
         run_x = p.x;

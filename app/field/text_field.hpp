@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/field/advance_table.hpp"
+#include "app/field/drawn_text.hpp"
 #include "app/field/field_document.hpp"
 
 class QMenu;
@@ -106,9 +107,10 @@ class TextField : public QAbstractScrollArea {
   struct piece {
     std::int64_t at;
     int length;     // bytes
-    char16_t unit;  // what is drawn; 0 for a line break and a tab
+    char16_t unit;  // what is drawn; 0 for a line break, a tab and a mark
     edit::advance x;
     edit::advance width;
+    bool mark = false;  // drawn as a mark with its bytes' label
   };
   struct line_layout {
     std::int64_t line = 0;
@@ -153,6 +155,7 @@ class TextField : public QAbstractScrollArea {
   bool changed_since_mark_ = true;
 
   QFont text_font_;
+  edit::mark_painter marks_;
   int line_height_ = 16;
   int ascent_ = 12;
   static constexpr int margin = 4;

@@ -105,8 +105,11 @@ class CodePageTest : public QObject {
         for (unsigned trail = 0; trail < 256; ++trail)
           QVERIFY(
               !map.is_pair(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)));
-    QCOMPARE(drawn_single(0x81), rejected_byte_char);
-    QCOMPARE(drawn_single('\r'), lone_carriage_return_char);
+    // A lead byte alone and a lone CR are no font's to draw: the field marks them.
+    QCOMPARE(drawn_single(0x81), u'\0');
+    QCOMPARE(mark_label("\x81"), u"81"_qs);
+    QCOMPARE(drawn_single('\r'), u'\0');
+    QCOMPARE(mark_label("\r"), u"CR"_qs);
   }
 };
 

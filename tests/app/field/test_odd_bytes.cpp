@@ -1,0 +1,125 @@
+// Every byte visible: the bytes that are no character a font can show are
+// drawn as marks and stepped over like any character.
+#include <QApplication>
+#include <QTest>
+
+#include "app/field/drawn_text.hpp"
+#include "app/field/text_field.hpp"
+
+using mosuo::TextField;
+namespace edit = mosuo::edit;
+
+namespace {
+
+QByteArray hex(const std::string& value) {
+  return QByteArray(value.data(), static_cast<qsizetype>(value.size())).toHex(' ');
+}
+
+// The columns of a field's image that hold anything but its background, in
+// the rows of `rect`.
+std::pair<int, int> ink_columns(const QImage& image, const QRect& rect) {
+  int first = image.width();
+  int last = -1;
+  const QColor background(Qt::white);
+  for (int y = std::max(0, rect.top()); y <= std::min(image.height() - 1, rect.bottom()); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y) != background) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
+}  // namespace
+
+class OddBytesTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<TextField> field_;
+
+ private slots:
+  void init() {
+    field_ = std::make_unique<TextField>();
+    field_->resize(336, 232);
+    field_->show();
+    field_->activateWindow();
+    field_->setFocus();
+    QVERIFY(QTest::qWaitForWindowActive(field_.get()));
+  }
+  void cleanup() { field_.reset(); }
+
+  // `at` and `length` place the odd character in `value`; `shown` is its
+  // mark's label, or the character a font draws, or "\n" for a line break.
+  void each_odd_byte_is_one_visible_character_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("shown");
+    const auto row = [](const char* name, const QByteArray& value, int at, int length,
+                        const QString& shown) {
+      QTest::newRow(name) << value << at << length << shown;
+    };
+    row("lone lead byte at the end", "a\xD6", 1, 1, u"D6"_qs);
+    row("lead byte before a trail it cannot take (30)", "a\x81\x30", 1, 1, u"81"_qs);
+    row("lead byte before 7F", "a\xD6\x7F", 1, 1, u"D6"_qs);
+    row("7F after a lead byte", "a\xD6\x7F", 2, 1, u"7F"_qs);
+    row("FF, a private-use character", "a\xFFz", 1, 1, u"FF"_qs);
+    row("lone CR", "a\rz", 1, 1, u"CR"_qs);
+    row("control byte ESC", "a\x1Bz", 1, 1, u"1B"_qs);
+    row("user-defined pair AA A1", "a\xAA\xA1z", 1, 2, u"AAA1"_qs);
+    row("80, the euro sign, is a font's", "a\x80z", 1, 1, u"€"_qs);
+    row("lone LF is a line break", "a\nz", 1, 1, u"\n"_qs);
+  }
+  void each_odd_byte_is_one_visible_character() {
+    QFETCH(QByteArray, value);
+    QFETCH(int, at);
+    QFETCH(int, length);
+    QFETCH(QString, shown);
+    const QByteArray character = value.mid(at, length);
+    const auto byte = static_cast<unsigned char>(character[0]);
+    const unsigned index = length == 2 ? edit::code_page_map::pair_index(
+                                             byte, static_cast<unsigned char>(character[1]))
+                                       : 0;
+    const char16_t unit = length == 2 ? edit::drawn_pair(index) : edit::drawn_single(byte);
+    const bool mark = shown != u"\n"_qs && shown.size() > 1;
+
+    // Drawn: the character alone in a field without the focus (no caret).
+    TextField alone;
+    alone.resize(200, 80);
+    alone.write(character.toStdString());
+    const QImage image = alone.viewport()->grab().toImage();
+    if (shown == u"\n"_qs) {
+      QCOMPARE(alone.document().lines().line_count(), 2);
+      QCOMPARE(ink_columns(image, image.rect()).second, -1);  // nothing drawn
+    } else if (!mark) {
+      QCOMPARE(QString(QChar(unit)), shown);
+    } else {
+      QCOMPARE(unit, u'\0');
+      QCOMPARE(edit::mark_label(character.toStdString()), shown);
+      // The width the wrap index steps by is the mark's, and the mark is
+      // drawn across that width and no further.
+      const edit::mark_painter marks(edit::field_font(alone.font()));
+      const edit::advance width = length == 2 ? alone.document().advances().pair(index)
+                                              : alone.document().advances().single(byte);
+      QCOMPARE(width, marks.width(shown.size()));
+      const QRect cell = alone.character_rect(0);
+      QCOMPARE(cell.width(), width / edit::pixel);
+      const auto [first, last] = ink_columns(image, cell);
+      QVERIFY2(first >= cell.left() && first <= cell.left() + 2,
+               qPrintable(u"ink from %1, cell from %2"_qs.arg(first).arg(cell.left())));
+      QVERIFY2(last <= cell.right() && last >= cell.right() - 2,
+               qPrintable(u"ink to %1, cell to %2"_qs.arg(last).arg(cell.right())));
+    }
+
+    // One caret step, and one Backspace removes exactly its bytes.
+    field_->write(value.toStdString());
+    field_->set_selection({at, at});
+    QTest::keyClick(field_.get(), Qt::Key_Right);
+    QCOMPARE(field_->selection().caret, at + length);
+    QTest::keyClick(field_.get(), Qt::Key_Backspace);
+    QCOMPARE(hex(field_->value()), QByteArray(value).remove(at, length).toHex(' '));
+  }
+};
+
+QTEST_MAIN(OddBytesTest)
+#include "test_odd_bytes.moc"
