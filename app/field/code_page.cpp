@@ -133,6 +133,41 @@ void unmappable_to_bytes(const void* context, UConverterFromUnicodeArgs* args, c
   ucnv_cbFromUWriteBytes(args, &byte, 1, 0, error);
 }
 
+// What the bytes that are no character of their own become in a text: the
+// stand-ins the field reads back as the same bytes, or what other programs
+// show.
+enum class odd_bytes_as { stand_ins, seen_elsewhere };
+
+QString text_of(std::string_view bytes, odd_bytes_as odd) {
+  const code_page_map& map = gbk_map();
+  QString text;
+  text.reserve(static_cast<qsizetype>(bytes.size()));
+  for (std::size_t at = 0; at < bytes.size();) {
+    const auto byte = static_cast<unsigned char>(bytes[at]);
+    if (at + 1 < bytes.size() && map.is_pair(byte, static_cast<unsigned char>(bytes[at + 1]))) {
+      text += QChar(map.pair_unit[code_page_map::pair_index(
+          byte, static_cast<unsigned char>(bytes[at + 1]))]);
+      at += 2;
+      continue;
+    }
+    if (byte == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
+      text += u'\n';
+      at += 2;
+      continue;
+    }
+    if (byte == '\r' && odd == odd_bytes_as::stand_ins)
+      text += QChar(lone_carriage_return_char);
+    else if (map.single_unit[byte] != 0)
+      text += QChar(map.single_unit[byte]);
+    else if (odd == odd_bytes_as::stand_ins)
+      text += QChar(static_cast<char16_t>(placeholder_base + byte));
+    else
+      text += QChar(QChar::ReplacementCharacter);
+    ++at;
+  }
+  return text;
+}
+
 }  // namespace
 
 bool code_page_available() {
@@ -185,31 +220,11 @@ typed_bytes bytes_from_text(QStringView typed) {
 }
 
 QString text_from_bytes(std::string_view bytes) {
-  const code_page_map& map = gbk_map();
-  QString text;
-  text.reserve(static_cast<qsizetype>(bytes.size()));
-  for (std::size_t at = 0; at < bytes.size();) {
-    const auto byte = static_cast<unsigned char>(bytes[at]);
-    if (at + 1 < bytes.size() && map.is_pair(byte, static_cast<unsigned char>(bytes[at + 1]))) {
-      text += QChar(map.pair_unit[code_page_map::pair_index(
-          byte, static_cast<unsigned char>(bytes[at + 1]))]);
-      at += 2;
-      continue;
-    }
-    if (byte == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n') {
-      text += u'\n';
-      at += 2;
-      continue;
-    }
-    if (byte == '\r')
-      text += QChar(lone_carriage_return_char);
-    else if (map.single_unit[byte] != 0)
-      text += QChar(map.single_unit[byte]);
-    else
-      text += QChar(static_cast<char16_t>(placeholder_base + byte));
-    ++at;
-  }
-  return text;
+  return text_of(bytes, odd_bytes_as::stand_ins);
+}
+
+QString text_for_other_programs(std::string_view bytes) {
+  return text_of(bytes, odd_bytes_as::seen_elsewhere);
 }
 
 }  // namespace mosuo::edit

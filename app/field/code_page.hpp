@@ -28,9 +28,14 @@ struct typed_bytes {
 };
 typed_bytes bytes_from_text(QStringView typed);
 
-// The text of a field's bytes for other programs: a line break (CR LF or a
-// lone LF) as "\n", a lone CR as "␍", a byte the code page rejects as the
-// placeholder U+DC00 plus the byte.
+// The text of a field's bytes for input methods and screen readers, which
+// bytes_from_text reads back as the same bytes but for a lone LF: a line break
+// (CR LF or a lone LF) as "\n", a lone CR as "␍", a byte the code page rejects
+// as the placeholder U+DC00 plus the byte.
 QString text_from_bytes(std::string_view bytes);
+
+// The text of a field's bytes for other programs: a line break as "\n", a
+// lone CR as itself, a byte the code page rejects as U+FFFD.
+QString text_for_other_programs(std::string_view bytes);
 
 }  // namespace mosuo::edit

@@ -46,6 +46,26 @@ class CodePageTest : public QObject {
     QCOMPARE(text_from_bytes(value.toStdString()), text);
   }
 
+  // The clipboard's text for other programs: what they can show.
+  void each_value_reads_for_other_programs_as_expected_data() {
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("中 D6 D0") << QByteArray("\xD6\xD0") << u"中"_qs;
+    QTest::newRow("euro 80") << QByteArray("\x80") << u"€"_qs;
+    QTest::newRow("FF as U+F8F5") << QByteArray("\xFF") << QString(QChar(0xF8F5));
+    QTest::newRow("CR LF and a lone LF are line breaks")
+        << QByteArray("a\r\nb\nc") << u"a\nb\nc"_qs;
+    QTest::newRow("a lone CR is itself") << QByteArray("a\rb") << u"a\rb"_qs;
+    QTest::newRow("a lone lead byte is U+FFFD") << QByteArray("a\xD6") << u"a\uFFFD"_qs;
+    QTest::newRow("a lead byte before a digit") << QByteArray("\x81\x30") << u"\uFFFD"_qs + u"0"_qs;
+    QTest::newRow("a control byte is itself") << QByteArray("\x1B") << QString(QChar(0x1B));
+  }
+  void each_value_reads_for_other_programs_as_expected() {
+    QFETCH(QByteArray, value);
+    QFETCH(QString, text);
+    QCOMPARE(text_for_other_programs(value.toStdString()), text);
+  }
+
   // What a user types or pastes, and what the code page cannot hold.
   void typed_text_becomes_these_bytes_data() {
     QTest::addColumn<QString>("typed");

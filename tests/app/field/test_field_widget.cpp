@@ -267,8 +267,8 @@ class TextFieldTest : public QObject {
     QCOMPARE(field_->value(), std::string("ab"));
   }
 
-  // Copy from one field and paste into another gives the bytes back, except
-  // that a lone LF comes back as CR LF (the clipboard has only text).
+  // Copy from one field and paste into another gives the bytes back, each
+  // one: the clipboard holds them exactly beside the text.
   void clipboard_round_trip_of_every_one_and_two_byte_value() {
     TextField other;
     for (int first = 1; first < 256; ++first) {
@@ -280,12 +280,7 @@ class TextFieldTest : public QObject {
         field_->copy();
         other.write({});
         other.paste();
-        std::string expected;
-        for (std::size_t i = 0; i < value.size(); ++i) {
-          if (value[i] == '\n' && (i == 0 || value[i - 1] != '\r')) expected += '\r';
-          expected += value[i];
-        }
-        if (other.value() != expected)
+        if (other.value() != value)
           QFAIL(qPrintable(hex(value) + " came back as " + hex(other.value())));
       }
     }

@@ -1,8 +1,13 @@
-// Every byte visible: the bytes that are no character a font can show are
-// drawn as marks and stepped over like any character.
+// Every byte visible, and every byte through copy and paste: the bytes that
+// are no character a font can show are drawn as marks, stepped over and
+// copied like any character; the clipboard holds the exact bytes beside the
+// text for other programs.
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QTest>
 
+#include "app/field/clipboard.hpp"
 #include "app/field/drawn_text.hpp"
 #include "app/field/text_field.hpp"
 
@@ -28,6 +33,14 @@ std::pair<int, int> ink_columns(const QImage& image, const QRect& rect) {
         last = std::max(last, x);
       }
   return {first, last};
+}
+
+void drop_into(TextField& field, const QMimeData& data) {
+  const QPoint at(4, 6);
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(field.viewport(), &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(field.viewport(), &drop);
 }
 
 }  // namespace
@@ -118,6 +131,50 @@ class OddBytesTest : public QObject {
     QCOMPARE(field_->selection().caret, at + length);
     QTest::keyClick(field_.get(), Qt::Key_Backspace);
     QCOMPARE(hex(field_->value()), QByteArray(value).remove(at, length).toHex(' '));
+
+    // Copied into another field, and dragged into one, byte for byte.
+    field_->write(value.toStdString());
+    field_->set_selection({at, at + length});
+    field_->copy();
+    TextField pasted;
+    pasted.paste();
+    QCOMPARE(hex(pasted.value()), character.toHex(' '));
+    TextField dropped;
+    drop_into(dropped, *edit::mime_data_for(value.toStdString()));
+    QCOMPARE(hex(dropped.value()), value.toHex(' '));
+  }
+
+  // Copy and cut offer the exact bytes and UTF-8 text for other programs.
+  void the_clipboard_holds_the_bytes_and_the_text_data() {
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("copy") << false;
+    QTest::newRow("cut") << true;
+  }
+  void the_clipboard_holds_the_bytes_and_the_text() {
+    QFETCH(bool, cut);
+    // a, D6 alone, CR LF, 81 alone, 0, a lone LF, b, a lone CR, c, FF, 中
+    const QByteArray value("a\xD6\r\n\x81\x30\nb\rc\xFF\xD6\xD0");
+    field_->write(value.toStdString());
+    field_->select_all();
+    if (cut)
+      field_->cut();
+    else
+      field_->copy();
+    QCOMPARE(field_->value().empty(), cut);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr);
+    QCOMPARE(data->data(edit::field_bytes_type).toHex(' '), value.toHex(' '));
+    const QString text = u"a\uFFFD\n\uFFFD0\nb\rc\uF8F5中"_qs;
+    QCOMPARE(data->data(u"text/plain"_qs).toHex(' '), text.toUtf8().toHex(' '));
+  }
+
+  void an_html_only_clipboard_pastes_its_plain_text() {
+    auto* html = new QMimeData;
+    html->setHtml(u"<p>a&nbsp;<b>b</b></p><p>中<br>文</p>"_qs);
+    QApplication::clipboard()->setMimeData(html);
+    QVERIFY(!QApplication::clipboard()->mimeData()->hasText());
+    field_->paste();
+    QCOMPARE(hex(field_->value()), QByteArray("a b\r\n\xD6\xD0\r\n\xCE\xC4").toHex(' '));
   }
 };
 
