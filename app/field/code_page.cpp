@@ -133,6 +133,19 @@ void unmappable_to_bytes(const void* context, UConverterFromUnicodeArgs* args, c
   ucnv_cbFromUWriteBytes(args, &byte, 1, 0, error);
 }
 
+// A variation selector chooses how the character before it is drawn, which
+// the code page cannot record: it goes, and that character stays or becomes
+// one "?" (an emoji with its selector is one). Its length in UTF-16 units at
+// `at`, or 0.
+qsizetype variation_selector_length(QStringView text, qsizetype at) {
+  const char16_t unit = text[at].unicode();
+  if (unit >= 0xFE00 && unit <= 0xFE0F) return 1;
+  // U+E0100 to U+E01EF
+  const bool supplementary = unit == 0xDB40 && at + 1 < text.size() &&
+                             text[at + 1].unicode() >= 0xDD00 && text[at + 1].unicode() <= 0xDDEF;
+  return supplementary ? 2 : 0;
+}
+
 // What the bytes that are no character of their own become in a text: the
 // stand-ins the field reads back as the same bytes, or what other programs
 // show.
@@ -188,6 +201,10 @@ typed_bytes bytes_from_text(QStringView typed) {
   for (qsizetype i = 0; i < typed.size(); ++i) {
     const char16_t c = typed[i].unicode();
     if (c == 0) continue;
+    if (const qsizetype selector = variation_selector_length(typed, i); selector > 0) {
+      i += selector - 1;
+      continue;
+    }
     if (c == u'\r' || c == u'\n') {
       if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == u'\n') ++i;
       marked += QChar(line_break_char);

@@ -20,8 +20,9 @@ bool code_page_available();
 const code_page_map& gbk_map();
 
 // What is typed or pasted, as bytes: CR LF, CR, LF and U+2029 become CR LF,
-// U+2028 a lone LF, "␍" a lone CR; U+0000 goes; a character the code page
-// cannot hold becomes "?", and `unmappable` counts them.
+// U+2028 a lone LF, "␍" a lone CR; U+0000 and variation selectors go; a
+// character the code page cannot hold (a code point) becomes "?", and
+// `unmappable` counts them. Every text that enters a field passes here.
 struct typed_bytes {
   std::string bytes;
   qsizetype unmappable = 0;

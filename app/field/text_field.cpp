@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QToolTip>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -486,7 +487,15 @@ void TextField::remove(std::int64_t from, std::int64_t to, edit::edit_kind kind)
 }
 
 void TextField::insert_typed(const QString& typed, edit::edit_kind kind) {
-  insert(edit::bytes_from_text(typed).bytes, kind);
+  const edit::typed_bytes bytes = edit::bytes_from_text(typed);
+  insert(bytes.bytes, kind);
+  tell_unmappable(bytes.unmappable);
+}
+
+void TextField::tell_unmappable(qsizetype count) {
+  if (count == 0) return;
+  QToolTip::showText(viewport()->mapToGlobal(caret_rect().bottomLeft()),
+                     QString::fromUtf8(texts::unmappable_replaced).arg(count), this);
 }
 
 void TextField::move_caret(std::int64_t to, bool extend, bool at_line_end) {
@@ -555,6 +564,7 @@ void TextField::paste_from(const QMimeData* data, std::int64_t at) {
   document_->close_undo_group();
   insert(pasted.bytes, edit::edit_kind::other);
   document_->close_undo_group();
+  tell_unmappable(pasted.unmappable);
 }
 
 void TextField::delete_selection() {

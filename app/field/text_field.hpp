@@ -140,6 +140,8 @@ class TextField : public QAbstractScrollArea {
   void insert(std::string_view bytes, edit::edit_kind kind);
   void remove(std::int64_t from, std::int64_t to, edit::edit_kind kind);
   void insert_typed(const QString& typed, edit::edit_kind kind);
+  // Says at the caret how many characters became "?", if any.
+  void tell_unmappable(qsizetype count);
   void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
   void move_vertically(std::int64_t lines, bool extend);
   bool handle_shortcut(QKeyEvent* event);

@@ -83,6 +83,11 @@ class CodePageTest : public QObject {
     QTest::newRow("U+2028 is a lone LF") << u"a\u2028b"_qs << QByteArray("a\nb") << 0;
     QTest::newRow("␍ is a lone CR") << u"a\u240Db"_qs << QByteArray("a\rb") << 0;
     QTest::newRow("a placeholder is its byte") << QString(QChar(0xDC81)) << QByteArray("\x81") << 0;
+    QTest::newRow("a supplementary character is one") << u"\U00020000"_qs << QByteArray("?") << 1;
+    QTest::newRow("a variation selector goes with its emoji")
+        << u"\u2764\uFE0F\U0001F600\U000E0100"_qs << QByteArray("??") << 2;
+    QTest::newRow("a variation selector after a GBK character goes")
+        << u"\u4E2D\uFE0E"_qs << QByteArray("\xD6\xD0") << 0;
   }
   void typed_text_becomes_these_bytes() {
     QFETCH(QString, typed);

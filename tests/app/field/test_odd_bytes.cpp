@@ -1,15 +1,18 @@
 // Every byte visible, and every byte through copy and paste: the bytes that
 // are no character a font can show are drawn as marks, stepped over and
 // copied like any character; the clipboard holds the exact bytes beside the
-// text for other programs.
+// text for other programs; what the code page cannot hold is said once.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QToolTip>
 
 #include "app/field/clipboard.hpp"
 #include "app/field/drawn_text.hpp"
 #include "app/field/text_field.hpp"
+#include "app/user_texts.hpp"
 
 using mosuo::TextField;
 namespace edit = mosuo::edit;
@@ -43,6 +46,10 @@ void drop_into(TextField& field, const QMimeData& data) {
   QApplication::sendEvent(field.viewport(), &drop);
 }
 
+QString unmappable_said(int count) {
+  return QString::fromUtf8(mosuo::texts::unmappable_replaced).arg(count);
+}
+
 }  // namespace
 
 class OddBytesTest : public QObject {
@@ -58,6 +65,8 @@ class OddBytesTest : public QObject {
     field_->activateWindow();
     field_->setFocus();
     QVERIFY(QTest::qWaitForWindowActive(field_.get()));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
   }
   void cleanup() { field_.reset(); }
 
@@ -175,6 +184,43 @@ class OddBytesTest : public QObject {
     QVERIFY(!QApplication::clipboard()->mimeData()->hasText());
     field_->paste();
     QCOMPARE(hex(field_->value()), QByteArray("a b\r\n\xD6\xD0\r\n\xCE\xC4").toHex(' '));
+  }
+
+  // Whichever way text comes in, what became "?" is said once at the caret;
+  // an emoji with its variation selector is one character.
+  void what_became_question_marks_is_said_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    const QString four = u"a\U0001F600한\U00020000\u2764\uFE0Fb"_qs;  // 😀 한 𠀀 ❤️
+    QTest::newRow("paste") << u"paste"_qs << four << QByteArray("a????b") << 4;
+    QTest::newRow("drop") << u"drop"_qs << four << QByteArray("a????b") << 4;
+    QTest::newRow("input method") << u"commit"_qs << u"中\U0001F600"_qs << QByteArray("\xD6\xD0?")
+                                  << 1;
+    QTest::newRow("a paste the code page holds says nothing")
+        << u"paste"_qs << u"中文"_qs << QByteArray("\xD6\xD0\xCE\xC4") << 0;
+  }
+  void what_became_question_marks_is_said() {
+    QFETCH(QString, way);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    if (way == u"paste"_qs) {
+      QApplication::clipboard()->setText(text);
+      field_->paste();
+    } else if (way == u"drop"_qs) {
+      QMimeData data;
+      data.setText(text);
+      drop_into(*field_, data);
+    } else {
+      QInputMethodEvent commit;
+      commit.setCommitString(text);
+      QApplication::sendEvent(field_.get(), &commit);
+    }
+    QCOMPARE(hex(field_->value()), bytes.toHex(' '));
+    QCOMPARE(QToolTip::isVisible(), count > 0);
+    if (count > 0) QCOMPARE(QToolTip::text(), unmappable_said(count));
   }
 };
 
