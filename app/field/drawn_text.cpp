@@ -15,7 +15,7 @@ namespace {
 
 constexpr qreal tab_stop_pixels = 80;
 // A label is drawn at this part of the field's font size.
-constexpr qreal label_scale = 0.7;
+constexpr qreal label_scale = 0.8;
 // Pixels between a box and its neighbours, and between its edge and its label.
 constexpr int mark_gap = 1;
 constexpr int mark_padding = 1;
