@@ -15,9 +15,8 @@ inline constexpr advance pixel = 64;
 
 class advance_table {
  public:
-  // The width of a byte drawn alone (a character or a placeholder) and of a
-  // pair (index lead << 8 | trail); `tab_stop` is the distance between tab
-  // stops.
+  // The width of a byte drawn alone (a character or a mark) and of a pair
+  // (index lead << 8 | trail); `tab_stop` is the distance between tab stops.
   using measure_single = std::function<advance(unsigned char byte)>;
   using measure_pair = std::function<advance(unsigned index)>;
 

@@ -1,8 +1,8 @@
 // Character stepping over a field's bytes by the code page: a lead byte and a
 // trail byte that the code page accepts as a pair are one character; every
 // other byte is a character of its own (a byte the code page rejects is shown
-// as a placeholder and stepped over alone). The caret also takes CR LF as one
-// step, so it never stands between the two.
+// as a mark of its hex digits and stepped over alone). The caret also takes
+// CR LF as one step, so it never stands between the two.
 #pragma once
 
 #include <cstdint>
