@@ -26,16 +26,16 @@ void field_document::set_width(advance width) {
 }
 
 void field_document::assign(std::string&& value, selection before) {
-  const auto inserted = static_cast<std::int64_t>(value.size());
-  std::string old = bytes_.take();
-  bytes_.assign(std::move(value));
-  lines_.rebuild(bytes_);
+  // The old value goes to the history first, which lets go of one too large
+  // to keep before the new one moves in (and may be copied to make room).
   history_.record({.at = 0,
-                   .removed = std::move(old),
-                   .inserted = inserted,
+                   .removed = bytes_.take(),
+                   .inserted = static_cast<std::int64_t>(value.size()),
                    .caret_anchor = before.anchor,
                    .caret = before.caret,
                    .kind = edit_kind::other});
+  bytes_.assign(std::move(value));
+  lines_.rebuild(bytes_);
   typed_space_last_ = false;
 }
 
