@@ -269,7 +269,8 @@ void TextField::scroll_to(std::int64_t at) {
       document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value() || line >= bar->value() + visible_lines())
-    bar->setValue(static_cast<int>(std::max<std::int64_t>(0, line - visible_lines() / 2)));
+    bar->setValue(static_cast<int>(
+        std::clamp<std::int64_t>(line - visible_lines() / 2, 0, bar->maximum())));
 }
 
 void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
