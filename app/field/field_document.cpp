@@ -1,5 +1,7 @@
 #include "app/field/field_document.hpp"
 
+#include <utility>  // exchange
+
 namespace mosuo::edit {
 namespace {
 
@@ -33,7 +35,8 @@ void field_document::assign(std::string&& value, selection before) {
                    .inserted = static_cast<std::int64_t>(value.size()),
                    .caret_anchor = before.anchor,
                    .caret = before.caret,
-                   .kind = edit_kind::other});
+                   .kind = edit_kind::other,
+                   .with_previous = std::exchange(join_next_, false)});
   bytes_.assign(std::move(value));
   lines_.rebuild(bytes_);
   typed_space_last_ = false;
@@ -56,7 +59,8 @@ void field_document::replace(std::int64_t at, std::int64_t removed, std::string_
                    .inserted = static_cast<std::int64_t>(inserted.size()),
                    .caret_anchor = before.anchor,
                    .caret = before.caret,
-                   .kind = kind});
+                   .kind = kind,
+                   .with_previous = std::exchange(join_next_, false)});
 }
 
 std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
@@ -77,26 +81,33 @@ std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
 
 std::optional<selection> field_document::undo() {
   if (!history_.can_undo()) return std::nullopt;
-  edit_step step = history_.take_undo();
-  const auto restored = static_cast<std::int64_t>(step.removed.size());
-  std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
-  const selection shown{step.caret_anchor, step.caret};
-  step.removed = std::move(taken);
-  step.inserted = restored;
-  history_.done_undo(std::move(step));
+  selection shown;
+  for (bool more = true; more && history_.can_undo();) {
+    edit_step step = history_.take_undo();
+    more = step.with_previous;
+    const auto restored = static_cast<std::int64_t>(step.removed.size());
+    std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
+    shown = {step.caret_anchor, step.caret};
+    step.removed = std::move(taken);
+    step.inserted = restored;
+    history_.done_undo(std::move(step));
+  }
   typed_space_last_ = false;
   return shown;
 }
 
 std::optional<selection> field_document::redo() {
   if (!history_.can_redo()) return std::nullopt;
-  edit_step step = history_.take_redo();
-  const auto restored = static_cast<std::int64_t>(step.removed.size());
-  std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
-  const std::int64_t caret = step.at + restored;
-  step.removed = std::move(taken);
-  step.inserted = restored;
-  history_.done_redo(std::move(step));
+  std::int64_t caret = 0;
+  do {
+    edit_step step = history_.take_redo();
+    const auto restored = static_cast<std::int64_t>(step.removed.size());
+    std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
+    caret = step.at + restored;
+    step.removed = std::move(taken);
+    step.inserted = restored;
+    history_.done_redo(std::move(step));
+  } while (history_.redo_goes_with_last());
   typed_space_last_ = false;
   return selection{caret, caret};
 }

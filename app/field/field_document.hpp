@@ -59,6 +59,8 @@ class field_document {
   std::optional<selection> redo();
   // The next edit starts an undo step of its own.
   void close_undo_group() { history_.close_group(); }
+  // The next edit is undone and redone together with the last one.
+  void join_next_edit_to_last() { join_next_ = true; }
   const undo_history& history() const { return history_; }
 
   // Bytes held for the text beyond the value itself: the gap and the index.
@@ -75,6 +77,7 @@ class field_document {
   wrap_index lines_;
   undo_history history_;
   bool typed_space_last_ = false;
+  bool join_next_ = false;
 };
 
 }  // namespace mosuo::edit

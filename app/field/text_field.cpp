@@ -953,6 +953,7 @@ void TextField::dropEvent(QDropEvent* event) {
     remove(dragged.start(), dragged.end(), edit::edit_kind::other);
     const std::int64_t to = at > dragged.end() ? at - (dragged.end() - dragged.start()) : at;
     selection_ = {to, to};
+    document_->join_next_edit_to_last();  // a move is one undo step
     insert(moved, edit::edit_kind::other);
     selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
     show_selection_change();
