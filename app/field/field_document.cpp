@@ -27,12 +27,25 @@ void field_document::set_width(advance width) {
   lines_.rebuild(bytes_);
 }
 
+text_change field_document::change_of(std::int64_t at, std::string_view removed,
+                                      std::int64_t inserted) const {
+  const std::string_view head =
+      listener_ ? removed.substr(0, static_cast<std::size_t>(text_change::head_length)) : "";
+  return {.at = at,
+          .removed = static_cast<std::int64_t>(removed.size()),
+          .inserted = inserted,
+          .removed_head = std::string(head)};
+}
+
 void field_document::assign(std::string&& value, selection before) {
+  const auto inserted = static_cast<std::int64_t>(value.size());
+  std::string old = bytes_.take();
+  const text_change change = change_of(0, old, inserted);
   // The old value goes to the history first, which lets go of one too large
   // to keep before the new one moves in (and may be copied to make room).
   history_.record({.at = 0,
-                   .removed = bytes_.take(),
-                   .inserted = static_cast<std::int64_t>(value.size()),
+                   .removed = std::move(old),
+                   .inserted = inserted,
                    .caret_anchor = before.anchor,
                    .caret = before.caret,
                    .kind = edit_kind::other,
@@ -40,11 +53,13 @@ void field_document::assign(std::string&& value, selection before) {
   bytes_.assign(std::move(value));
   lines_.rebuild(bytes_);
   typed_space_last_ = false;
+  if (listener_) listener_(change);
 }
 
 void field_document::replace(std::int64_t at, std::int64_t removed, std::string_view inserted,
                              edit_kind kind, selection before) {
   std::string old = bytes_.copy(at, at + removed);
+  const text_change change = change_of(at, old, static_cast<std::int64_t>(inserted.size()));
   bytes_.replace(at, removed, inserted);
   lines_.update(bytes_, at, removed, static_cast<std::int64_t>(inserted.size()));
   if (kind == edit_kind::typing) {
@@ -61,6 +76,7 @@ void field_document::replace(std::int64_t at, std::int64_t removed, std::string_
                    .caret = before.caret,
                    .kind = kind,
                    .with_previous = std::exchange(join_next_, false)});
+  if (listener_) listener_(change);
 }
 
 std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
@@ -76,6 +92,7 @@ std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
     bytes_.replace(at, removed, inserted);
     lines_.update(bytes_, at, removed, length);
   }
+  if (listener_) listener_(change_of(at, out, length));
   return out;
 }
 

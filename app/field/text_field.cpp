@@ -74,6 +74,10 @@ void TextField::update_fonts() {
   if (!advances_) {
     advances_ = edit::measure_advances(text_font_);
     document_ = std::make_unique<edit::field_document>(edit::gbk_map(), *advances_);
+    document_->on_change([this](const edit::text_change& change) {
+      if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);  // it tells them
+      emit bytes_replaced(change);
+    });
   } else {
     *advances_ = std::move(*edit::measure_advances(text_font_));
   }
@@ -322,10 +326,6 @@ void TextField::after_edit() {
   changed_since_mark_ = true;
   update_scroll_range();
   emit text_changed();
-  if (QAccessible::isActive()) {
-    QAccessibleEvent changed(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&changed);
-  }
 }
 
 void TextField::show_selection_change(bool keep_preferred_x) {
@@ -336,15 +336,10 @@ void TextField::show_selection_change(bool keep_preferred_x) {
   if (!selecting_) set_primary_selection();  // a drag offers it when the button goes up
   viewport()->update();
   updateMicroFocus();
+  // Screen readers hear of the caret and the selection through the
+  // accessible interface, which counts characters.
+  if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);
   emit selection_changed();
-  if (QAccessible::isActive()) {
-    // Screen readers count characters, which the accessible interface maps.
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this);
-    if (QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr) {
-      QAccessibleTextCursorEvent moved(this, text->cursorPosition());
-      QAccessible::updateAccessibility(&moved);
-    }
-  }
 }
 
 // ---- painting -----------------------------------------------------------------

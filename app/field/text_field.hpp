@@ -80,6 +80,8 @@ class TextField : public QAbstractScrollArea {
   void file_dropped(const QString& path);
   void selection_changed();
   void text_changed();
+  // Each change of the bytes, as it happens (an undo may make two).
+  void bytes_replaced(const mosuo::edit::text_change& change);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
