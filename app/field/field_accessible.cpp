@@ -130,6 +130,31 @@ int to_int(std::int64_t value) {
   return static_cast<int>(std::clamp<std::int64_t>(value, 0, INT_MAX));
 }
 
+// A paragraph runs from a line feed to the next. Where there is none within
+// `paragraph_reach` bytes of the place, the paragraph is cut at a visual
+// line's start or end there: a line of hundreds of megabytes is answered a
+// piece at a time, never searched or converted whole.
+constexpr std::int64_t paragraph_reach = 64 * 1024;
+
+std::pair<std::int64_t, std::int64_t> paragraph_around(const edit::field_document& document,
+                                                       std::int64_t at) {
+  const edit::gap_buffer& bytes = document.bytes();
+  const edit::wrap_index& lines = document.lines();
+  const std::int64_t size = document.size();
+  std::int64_t start = at;
+  const std::int64_t low = std::max<std::int64_t>(0, at - paragraph_reach);
+  while (start > low && bytes[start - 1] != '\n') --start;
+  if (start > 0 && bytes[start - 1] != '\n') start = lines.line_start(lines.line_of(start));
+  std::int64_t end = at;
+  const std::int64_t high = std::min(size, at + paragraph_reach);
+  while (end < high && bytes[end] != '\n') ++end;
+  if (end < size && bytes[end] == '\n')
+    ++end;  // the line feed ends its paragraph
+  else if (end < size)
+    end = lines.line_end(lines.line_of(end), size);
+  return {start, end};
+}
+
 class FieldAccessible final : public QAccessibleWidget,
                               public QAccessibleTextInterface,
                               public QAccessibleEditableTextInterface {
@@ -310,16 +335,8 @@ class FieldAccessible final : public QAccessibleWidget,
         return {document.lines().line_start(line), document.lines().line_end(line, size)};
       }
       case QAccessible::SentenceBoundary:
-      case QAccessible::ParagraphBoundary: {
-        // A paragraph runs from a line feed to the next.
-        std::int64_t line = document.lines().line_of(at);
-        while (line > 0 && document.bytes()[document.lines().line_start(line) - 1] != '\n') --line;
-        std::int64_t last = document.lines().line_of(at);
-        while (last + 1 < document.lines().line_count() &&
-               document.bytes()[document.lines().line_start(last + 1) - 1] != '\n')
-          ++last;
-        return {document.lines().line_start(line), document.lines().line_end(last, size)};
-      }
+      case QAccessible::ParagraphBoundary:
+        return paragraph_around(document, at);
       case QAccessible::NoBoundary:
         break;
     }

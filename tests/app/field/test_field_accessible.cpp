@@ -1,7 +1,7 @@
 // The field to screen readers, with accessibility switched on as a screen
 // reader switches it on: the events each edit and caret move sends, in the
 // accessible interface's characters; character offsets that stay right
-// through edits.
+// through edits; paragraphs of a very long line answered a piece at a time.
 #include <qpa/qplatformaccessibility.h>  // switching accessibility on
 #include <qpa/qplatformintegration.h>
 
@@ -197,6 +197,36 @@ class FieldAccessibleTest : public QObject {
                                places[static_cast<std::size_t>(j)]});
         QCOMPARE(text_->cursorPosition(), static_cast<int>(j));
       }
+    }
+  }
+
+  // A paragraph runs from a line feed to the next; a paragraph of a very
+  // long line is answered in pieces that end at visual line boundaries.
+  void paragraphs_are_answered_in_bounded_pieces() {
+    std::string words;
+    for (int i = 0; i < 100000; ++i) words += "word ";
+    field_->write("head\r\n" + words + "\r\ntail");
+    int start = 0;
+    int end = 0;
+    QCOMPARE(text_->textAtOffset(2, QAccessible::ParagraphBoundary, &start, &end),
+             u"head\n"_qs);
+    QCOMPARE(start, 0);
+    QCOMPARE(end, 5);
+    const int count = text_->characterCount();
+    QCOMPARE(text_->textAtOffset(count - 1, QAccessible::ParagraphBoundary, &start, &end),
+             u"tail"_qs);
+    QCOMPARE(end, count);
+    const int middle = 5 + 250000;
+    const QString piece = text_->textAtOffset(middle, QAccessible::ParagraphBoundary, &start, &end);
+    QVERIFY(start < middle && middle < end);
+    QVERIFY2(piece.size() <= 3 * 65536, qPrintable(QString::number(piece.size())));
+    QCOMPARE(piece.size(), end - start);
+    // The piece's ends are visual lines' ends.
+    for (const int edge : {start, end}) {
+      int line_start = 0;
+      int line_end = 0;
+      text_->textAtOffset(edge, QAccessible::LineBoundary, &line_start, &line_end);
+      QCOMPARE(line_start, edge);
     }
   }
 };
