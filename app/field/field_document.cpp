@@ -38,6 +38,7 @@ text_change field_document::change_of(std::int64_t at, std::string_view removed,
 }
 
 void field_document::assign(std::string&& value, selection before) {
+  if (before_) before_();
   const auto inserted = static_cast<std::int64_t>(value.size());
   std::string old = bytes_.take();
   const text_change change = change_of(0, old, inserted);
@@ -58,6 +59,7 @@ void field_document::assign(std::string&& value, selection before) {
 
 void field_document::replace(std::int64_t at, std::int64_t removed, std::string_view inserted,
                              edit_kind kind, selection before) {
+  if (before_) before_();
   std::string old = bytes_.copy(at, at + removed);
   const text_change change = change_of(at, old, static_cast<std::int64_t>(inserted.size()));
   bytes_.replace(at, removed, inserted);
@@ -98,6 +100,7 @@ std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
 
 std::optional<selection> field_document::undo() {
   if (!history_.can_undo()) return std::nullopt;
+  if (before_) before_();
   selection shown;
   for (bool more = true; more && history_.can_undo();) {
     edit_step step = history_.take_undo();
@@ -115,6 +118,7 @@ std::optional<selection> field_document::undo() {
 
 std::optional<selection> field_document::redo() {
   if (!history_.can_redo()) return std::nullopt;
+  if (before_) before_();
   std::int64_t caret = 0;
   do {
     edit_step step = history_.take_redo();

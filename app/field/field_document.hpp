@@ -75,10 +75,12 @@ class field_document {
   void join_next_edit_to_last() { join_next_ = true; }
   const undo_history& history() const { return history_; }
 
-  // Called after each change of the bytes, once the lines are up to date; an
-  // undo or redo of a step that goes with another makes two changes.
-  void on_change(std::function<void(const text_change&)> listener) {
-    listener_ = std::move(listener);
+  // `before` is called before an edit, undo or redo changes the bytes;
+  // `after` after each change, once the lines are up to date (an undo or redo
+  // of a step that goes with another makes two changes).
+  void on_change(std::function<void()> before, std::function<void(const text_change&)> after) {
+    before_ = std::move(before);
+    listener_ = std::move(after);
   }
 
   // Bytes held for the text beyond the value itself: the gap and the index.
@@ -97,6 +99,7 @@ class field_document {
   undo_history history_;
   bool typed_space_last_ = false;
   bool join_next_ = false;
+  std::function<void()> before_;
   std::function<void(const text_change&)> listener_;
 };
 

@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/field/clipboard.hpp"
 #include "app/field/code_page.hpp"
@@ -63,7 +64,9 @@ TextField::TextField(QWidget* parent) : QAbstractScrollArea(parent) {
   update_fonts();
 }
 
-TextField::~TextField() = default;
+TextField::~TextField() {
+  keep_primary_selection();
+}
 
 void TextField::update_fonts() {
   text_font_ = edit::field_font(font());
@@ -74,10 +77,12 @@ void TextField::update_fonts() {
   if (!advances_) {
     advances_ = edit::measure_advances(text_font_);
     document_ = std::make_unique<edit::field_document>(edit::gbk_map(), *advances_);
-    document_->on_change([this](const edit::text_change& change) {
-      if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);  // it tells them
-      emit bytes_replaced(change);
-    });
+    document_->on_change([this] { keep_primary_selection(); },
+                         [this](const edit::text_change& change) {
+                           if (QAccessible::isActive())
+                             QAccessible::queryAccessibleInterface(this);  // it tells them
+                           emit bytes_replaced(change);
+                         });
   } else {
     *advances_ = std::move(*edit::measure_advances(text_font_));
   }
@@ -555,14 +560,35 @@ void TextField::select_all() {
   show_selection_change();
 }
 
-void TextField::set_primary_selection() const {
+// The bytes of the selection on offer: read from the field when a program
+// asks, while they stand; kept once the field's selection moves on.
+struct TextField::primary_offer {
+  edit::selection range;
+  std::optional<std::string> kept;
+};
+
+void TextField::set_primary_selection() {
   QClipboard* clipboard = QApplication::clipboard();
-  if (selection_.empty() || !clipboard->supportsSelection()) return;
-  // Read when a program asks: the selection as it then stands, as X11 has it.
-  clipboard->setMimeData(edit::mime_data_reading([field = QPointer<const TextField>(this)] {
-                           return field ? field->selected_bytes() : std::string();
-                         }).release(),
-                         QClipboard::Selection);
+  if (!clipboard->supportsSelection() || (primary_ && primary_->range == selection_)) return;
+  if (selection_.empty()) {
+    keep_primary_selection();  // on offer until another program or field takes its place
+    return;
+  }
+  primary_ = std::make_shared<primary_offer>(primary_offer{selection_, std::nullopt});
+  clipboard->setMimeData(
+      edit::mime_data_reading([offer = primary_, field = QPointer<const TextField>(this)] {
+        if (offer->kept) return *offer->kept;
+        return field ? field->document_->bytes().copy(offer->range.start(), offer->range.end())
+                     : std::string();
+      }).release(),
+      QClipboard::Selection);
+}
+
+void TextField::keep_primary_selection() {
+  // Only the clipboard and the field hold an offer while it is on offer.
+  if (primary_ && primary_.use_count() > 1)
+    primary_->kept = document_->bytes().copy(primary_->range.start(), primary_->range.end());
+  primary_.reset();
 }
 
 // ---- keys ---------------------------------------------------------------------
