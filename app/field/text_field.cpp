@@ -32,6 +32,9 @@ namespace {
 using edit::advance;
 using edit::pixel;
 
+// The bytes of the selection an input method is given.
+constexpr std::int64_t selection_read = 64 * 1024;
+
 advance to_advance(qreal pixels) {
   return static_cast<advance>(std::lround(pixels * pixel));
 }
@@ -867,9 +870,38 @@ void TextField::focusOutEvent(QFocusEvent* event) {
 
 // ---- input methods --------------------------------------------------------------
 
+// The commit replaces the selection and the characters the event names, which
+// it counts from the caret as if the selection were gone already (as Qt's own
+// fields take them): before the caret back from the selection's start, after
+// it on from the selection's end.
 void TextField::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-    insert_typed(event->commitString(), edit::edit_kind::typing);
+    const edit::text_ref text = document_->text();
+    const edit::selection chosen = selection_;
+    const auto from_caret = [&](std::int64_t steps, bool at_end) {
+      std::int64_t at = at_end ? chosen.end() : chosen.start();
+      for (; steps < 0 && at > 0; ++steps) at = edit::previous_step(text, at);
+      for (; steps > 0 && at < document_->size(); --steps) at = edit::next_step(text, at);
+      return at;
+    };
+    const std::int64_t first_step = event->replacementStart();
+    const std::int64_t last_step = first_step + std::max(0, event->replacementLength());
+    const std::int64_t first = from_caret(first_step, first_step > 0);
+    const std::int64_t last = from_caret(last_step, last_step >= 0);
+    const std::string typed = edit::bytes_from_text(event->commitString()).bytes;
+    if (chosen.empty() || (first_step <= 0 && last_step >= 0)) {
+      selection_ = {first, last};  // holds the selection, or there is none
+      insert(typed, edit::edit_kind::typing);
+    } else {  // the selection and characters apart from it: the later edit first
+      const bool after = first_step > 0;
+      selection_ = after ? edit::selection{first, last} : chosen;
+      insert(after ? typed : std::string(), edit::edit_kind::typing);
+      document_->join_next_edit_to_last();
+      selection_ = after ? chosen : edit::selection{first, last};
+      insert(after ? std::string() : typed, edit::edit_kind::typing);
+      if (after) move_caret(first - chosen.end() + chosen.start() +
+                                static_cast<std::int64_t>(typed.size()), false);
+    }
   }
   preedit_ = event->preeditString();
   preedit_cursor_ = static_cast<int>(preedit_.size());
@@ -897,7 +929,14 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
       const line_layout layout = layout_line(caret_line());
       const std::string bytes = document_->bytes().copy(layout.start, layout.end);
       if (query == Qt::ImSurroundingText) return edit::text_from_bytes(bytes);
-      if (query == Qt::ImCurrentSelection) return edit::text_from_bytes(selected_bytes());
+      if (query == Qt::ImCurrentSelection) {
+        // The selection's start is enough for an input method; all of a
+        // large one would be converted for every query.
+        const std::int64_t end = std::min(
+            selection_.end(), edit::boundary_at_or_before(document_->text(),
+                                                          selection_.start() + selection_read));
+        return edit::text_from_bytes(document_->bytes().copy(selection_.start(), end));
+      }
       const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;
       const std::int64_t inside = std::clamp(at, layout.start, layout.end) - layout.start;
       return static_cast<int>(
