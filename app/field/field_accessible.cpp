@@ -28,9 +28,9 @@ class character_offsets {
   // stepping through the new bytes lands on is a boundary in both texts, and
   // from there on both step alike: that mark and the later ones only move.
   void edited(const edit::text_change& change) {
-    const auto after = std::lower_bound(
-        marks_.begin() + 1, marks_.end(), change.at,
-        [](const entry& e, std::int64_t place) { return e.place < place; });
+    const auto after =
+        std::lower_bound(marks_.begin() + 1, marks_.end(), change.at,
+                         [](const entry& e, std::int64_t place) { return e.place < place; });
     std::vector<entry> old(after, marks_.end());
     marks_.erase(after, marks_.end());
     const bool was_complete = std::exchange(complete_, false);

@@ -281,8 +281,8 @@ void TextField::scroll_to(std::int64_t at) {
       document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value() || line >= bar->value() + visible_lines())
-    bar->setValue(static_cast<int>(
-        std::clamp<std::int64_t>(line - visible_lines() / 2, 0, bar->maximum())));
+    bar->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(line - visible_lines() / 2, 0, bar->maximum())));
 }
 
 void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
@@ -899,8 +899,9 @@ void TextField::inputMethodEvent(QInputMethodEvent* event) {
       document_->join_next_edit_to_last();
       selection_ = after ? chosen : edit::selection{first, last};
       insert(after ? std::string() : typed, edit::edit_kind::typing);
-      if (after) move_caret(first - chosen.end() + chosen.start() +
-                                static_cast<std::int64_t>(typed.size()), false);
+      if (after)
+        move_caret(first - chosen.end() + chosen.start() + static_cast<std::int64_t>(typed.size()),
+                   false);
     }
   }
   preedit_ = event->preeditString();
@@ -933,8 +934,8 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
         // The selection's start is enough for an input method; all of a
         // large one would be converted for every query.
         const std::int64_t end = std::min(
-            selection_.end(), edit::boundary_at_or_before(document_->text(),
-                                                          selection_.start() + selection_read));
+            selection_.end(),
+            edit::boundary_at_or_before(document_->text(), selection_.start() + selection_read));
         return edit::text_from_bytes(document_->bytes().copy(selection_.start(), end));
       }
       const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;

@@ -2,12 +2,12 @@
 // reader switches it on: the events each edit and caret move sends, in the
 // accessible interface's characters; character offsets that stay right
 // through edits; paragraphs of a very long line answered a piece at a time.
+#include <private/qguiapplication_p.h>   // the platform integration
 #include <qpa/qplatformaccessibility.h>  // switching accessibility on
 #include <qpa/qplatformintegration.h>
 
 #include <QAccessible>
 #include <QTest>
-#include <private/qguiapplication_p.h>  // the platform integration
 #include <random>
 
 #include "app/field/text_field.hpp"
@@ -44,7 +44,8 @@ void hear(QAccessibleEvent* event) {
       break;
     }
     case QAccessible::TextCaretMoved:
-      heard << u"caret %1"_qs.arg(static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
+      heard << u"caret %1"_qs.arg(
+          static_cast<QAccessibleTextCursorEvent*>(event)->cursorPosition());
       break;
     default:
       break;
@@ -116,20 +117,20 @@ class FieldAccessibleTest : public QObject {
     QTest::newRow("typing after a Chinese character")
         << QByteArray("\xD6\xD0") << 2 << 2 << u"a"_qs
         << QStringList{u"insert 1 a"_qs, u"caret 2"_qs};
-    QTest::newRow("Enter after a line break")
-        << QByteArray("a\r\nb") << 4 << 4 << u"Enter"_qs
-        << QStringList{u"insert 3 \n"_qs, u"caret 4"_qs};
+    QTest::newRow("Enter after a line break") << QByteArray("a\r\nb") << 4 << 4 << u"Enter"_qs
+                                              << QStringList{u"insert 3 \n"_qs, u"caret 4"_qs};
     QTest::newRow("Backspace over a Chinese character")
-        << QByteArray("a\xD6\xD0"
-                      "b")
+        << QByteArray(
+               "a\xD6\xD0"
+               "b")
         << 3 << 3 << u"BS"_qs << QStringList{u"remove 1 中"_qs, u"caret 1"_qs};
     QTest::newRow("typing over a selection across a line break")
         << QByteArray("ab\r\ncd") << 1 << 5 << u"x"_qs
         << QStringList{u"update 1 b\nc>x"_qs, u"select 2 2"_qs, u"caret 2"_qs};
     QTest::newRow("undo of typed characters")
         << QByteArray("\xD6\xD0") << 2 << 2 << u"ab C-z"_qs
-        << QStringList{u"insert 1 a"_qs, u"caret 2"_qs, u"insert 2 b"_qs, u"caret 3"_qs,
-                       u"remove 1 ab"_qs, u"caret 1"_qs};
+        << QStringList{u"insert 1 a"_qs, u"caret 2"_qs,     u"insert 2 b"_qs,
+                       u"caret 3"_qs,    u"remove 1 ab"_qs, u"caret 1"_qs};
   }
   void edits_are_told_in_characters() {
     QFETCH(QByteArray, start);
@@ -159,8 +160,8 @@ class FieldAccessibleTest : public QObject {
   // run of Chinese characters re-pairs the run up to its end), against
   // offsets counted from the start each time.
   void character_offsets_stay_right_through_edits() {
-    const std::string pieces[] = {"\xB0\xA1\xB0\xA1\xB0\xA1", "\xD6\xD0", "\x81", "abc", "\r\n",
-                                  "\n", " ", "\xFF", "\r"};
+    const std::string pieces[] = {
+        "\xB0\xA1\xB0\xA1\xB0\xA1", "\xD6\xD0", "\x81", "abc", "\r\n", "\n", " ", "\xFF", "\r"};
     constexpr std::size_t pairing = 3;  // the pieces before this one never end a run
     std::mt19937 random(3);
     const auto number = [&](std::int64_t low, std::int64_t high) {
@@ -179,13 +180,14 @@ class FieldAccessibleTest : public QObject {
       const std::int64_t size = field_->document().size();
       const std::int64_t from = number(0, size);
       const std::int64_t to = std::min(size, from + number(0, round % 10 == 0 ? 40000 : 3));
-      field_->replace_bytes(from, to, some_bytes(static_cast<int>(number(0, 3)), std::size(pieces)));
+      field_->replace_bytes(from, to,
+                            some_bytes(static_cast<int>(number(0, 3)), std::size(pieces)));
       const std::vector<std::int64_t> places = places_of(field_->document());
       const auto last = static_cast<std::int64_t>(places.size()) - 1;
       QCOMPARE(text_->characterCount(), static_cast<int>(last));
       // One probe beside the edit, where marks were dropped and made again.
-      const std::int64_t near = std::lower_bound(places.begin(), places.end(), from) -
-                                places.begin();
+      const std::int64_t near =
+          std::lower_bound(places.begin(), places.end(), from) - places.begin();
       for (int probe = 0; probe < 4; ++probe) {
         const std::int64_t k =
             probe == 0 ? number(std::max<std::int64_t>(0, near - 5), std::min(last, near + 5))
@@ -193,8 +195,8 @@ class FieldAccessibleTest : public QObject {
         text_->setCursorPosition(static_cast<int>(k));
         QCOMPARE(field_->selection().caret, places[static_cast<std::size_t>(k)]);
         const std::int64_t j = number(0, last);
-        field_->set_selection({places[static_cast<std::size_t>(j)],
-                               places[static_cast<std::size_t>(j)]});
+        field_->set_selection(
+            {places[static_cast<std::size_t>(j)], places[static_cast<std::size_t>(j)]});
         QCOMPARE(text_->cursorPosition(), static_cast<int>(j));
       }
     }
@@ -208,8 +210,7 @@ class FieldAccessibleTest : public QObject {
     field_->write("head\r\n" + words + "\r\ntail");
     int start = 0;
     int end = 0;
-    QCOMPARE(text_->textAtOffset(2, QAccessible::ParagraphBoundary, &start, &end),
-             u"head\n"_qs);
+    QCOMPARE(text_->textAtOffset(2, QAccessible::ParagraphBoundary, &start, &end), u"head\n"_qs);
     QCOMPARE(start, 0);
     QCOMPARE(end, 5);
     const int count = text_->characterCount();

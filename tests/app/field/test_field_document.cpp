@@ -130,14 +130,16 @@ TEST(FieldDocument, OneActionIsOneUndoStep) {
          d.replace(1, 0, "b", edit_kind::typing, {1, 1});
          d.replace(2, 0, "c", edit_kind::typing, {2, 2});
        },
-       "abc world", {0, 5}},
+       "abc world",
+       {0, 5}},
       {"a dragged word moved to the end",
        [](field_document& d) {
          d.replace(0, 6, "", edit_kind::other, {0, 6});
          d.join_next_edit_to_last();
          d.replace(5, 0, " hello", edit_kind::other, {5, 5});
        },
-       "world hello", {0, 6}},
+       "world hello",
+       {0, 6}},
   };
   for (const action& a : actions) {
     SCOPED_TRACE(a.name);

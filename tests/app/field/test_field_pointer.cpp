@@ -217,7 +217,8 @@ class FieldPointerTest : public QObject {
     };
     QTimer::singleShot(100, to_view, [=] { move_to(to - QPoint(2, 0)); });
     QTimer::singleShot(400, to_view, [=] { move_to(to); });
-    QTimer::singleShot(1000, to_view, [=] { QTest::mouseRelease(to_view, Qt::LeftButton, keys, to); });
+    QTimer::singleShot(1000, to_view,
+                       [=] { QTest::mouseRelease(to_view, Qt::LeftButton, keys, to); });
     QTest::mousePress(from_view, Qt::LeftButton, {}, from);
     // Starts the drag, which ends with the release.
     QTest::mouseMove(from_view, from + QPoint(QApplication::startDragDistance() + 2, 0));
@@ -243,8 +244,8 @@ class FieldPointerTest : public QObject {
     for (int y = 0; y + 1 < image.height(); y += 2) {
       for (int x = 0; x + 1 < image.width(); x += 2) {
         const QRgb a = image.pixel(x, y);
-        const bool uniform =
-            a == image.pixel(x + 1, y) && a == image.pixel(x, y + 1) && a == image.pixel(x + 1, y + 1);
+        const bool uniform = a == image.pixel(x + 1, y) && a == image.pixel(x, y + 1) &&
+                             a == image.pixel(x + 1, y + 1);
         const bool ink = qGray(a) < 128 || qGray(image.pixel(x + 1, y + 1)) < 128;
         inked += ink ? 1 : 0;
         detailed += ink && !uniform ? 1 : 0;

@@ -280,12 +280,14 @@ class TextFieldTest : public QObject {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("new_caret");
     QTest::newRow("a commit at the caret") << QByteArray("ab") << 1 << 1 << u"中"_qs << 0 << 0
-                                           << QByteArray("a\xD6\xD0"
-                                                         "b")
+                                           << QByteArray(
+                                                  "a\xD6\xD0"
+                                                  "b")
                                            << 3;
     QTest::newRow("a correction of the two characters before the caret")
-        << QByteArray("a\xD6\xD0"
-                      "b")
+        << QByteArray(
+               "a\xD6\xD0"
+               "b")
         << 3 << 3 << u"x"_qs << -2 << 2 << QByteArray("xb") << 1;
     QTest::newRow("a line break before the caret deleted")
         << QByteArray("ab\r\ncd") << 4 << 4 << QString() << -1 << 1 << QByteArray("abcd") << 2;
