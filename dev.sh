@@ -12,7 +12,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-dev libicu-dev fonts-noto-cjk xvfb xauth x11-utils
           desktop-file-utils appstream librsvg2-bin dpkg-dev file man-db
           imagemagick libqt6svg6 xdotool python3
-          qt6-translations-l10n libxcb1-dev openbox)
+          qt6-translations-l10n libxcb1-dev openbox
+          qt6-base-private-dev)  # the accessibility test switches accessibility on
 
 install_missing() {
   local missing=() p

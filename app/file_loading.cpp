@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>  // memchr
 
+#include "app/field/gap_buffer.hpp"  // the room a field's gap takes
 #include "app/user_texts.hpp"
 #include "text/bytes.hpp"
 
@@ -55,7 +56,9 @@ loaded_file load_file(const std::string& path) {
   // however large. No size limit but memory.
   const auto length = static_cast<std::size_t>(info.st_size);
   std::string bytes;
-  bytes.reserve(length);
+  // With room for the field's gap the text moves into a field uncopied.
+  bytes.reserve(length + static_cast<std::size_t>(
+                             edit::gap_buffer::room_for(static_cast<std::int64_t>(length))));
   while (bytes.size() < length) {
     const std::size_t got = bytes.size();
     bytes.resize(got + std::min(length - got, read_piece));

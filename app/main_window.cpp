@@ -305,9 +305,13 @@ void MainWindow::normalise_source() {
 
 void MainWindow::run(const panel_command& command) {
   const busy_cursor busy;
-  const text source = read(source_field);
-  const text content = command.reads_content ? read(content_field) : text();
-  write(control_of(command.writes), command.run({source, content, case_flag_}));
+  text result;
+  {  // the copies read go before the result moves in, which may copy it to make room
+    const text source = read(source_field);
+    const text content = command.reads_content ? read(content_field) : text();
+    result = command.run({source, content, case_flag_});
+  }
+  write(control_of(command.writes), std::move(result));
 }
 
 void MainWindow::clear_fields() {

@@ -1,5 +1,7 @@
 #include "app/field/field_document.hpp"
 
+#include <utility>  // exchange
+
 namespace mosuo::edit {
 namespace {
 
@@ -25,23 +27,41 @@ void field_document::set_width(advance width) {
   lines_.rebuild(bytes_);
 }
 
+text_change field_document::change_of(std::int64_t at, std::string_view removed,
+                                      std::int64_t inserted) const {
+  const std::string_view head =
+      listener_ ? removed.substr(0, static_cast<std::size_t>(text_change::head_length)) : "";
+  return {.at = at,
+          .removed = static_cast<std::int64_t>(removed.size()),
+          .inserted = inserted,
+          .removed_head = std::string(head)};
+}
+
 void field_document::assign(std::string&& value, selection before) {
+  if (before_) before_();
   const auto inserted = static_cast<std::int64_t>(value.size());
   std::string old = bytes_.take();
-  bytes_.assign(std::move(value));
-  lines_.rebuild(bytes_);
+  const text_change change = change_of(0, old, inserted);
+  // The old value goes to the history first, which lets go of one too large
+  // to keep before the new one moves in (and may be copied to make room).
   history_.record({.at = 0,
                    .removed = std::move(old),
                    .inserted = inserted,
                    .caret_anchor = before.anchor,
                    .caret = before.caret,
-                   .kind = edit_kind::other});
+                   .kind = edit_kind::other,
+                   .with_previous = std::exchange(join_next_, false)});
+  bytes_.assign(std::move(value));
+  lines_.rebuild(bytes_);
   typed_space_last_ = false;
+  if (listener_) listener_(change);
 }
 
 void field_document::replace(std::int64_t at, std::int64_t removed, std::string_view inserted,
                              edit_kind kind, selection before) {
+  if (before_) before_();
   std::string old = bytes_.copy(at, at + removed);
+  const text_change change = change_of(at, old, static_cast<std::int64_t>(inserted.size()));
   bytes_.replace(at, removed, inserted);
   lines_.update(bytes_, at, removed, static_cast<std::int64_t>(inserted.size()));
   if (kind == edit_kind::typing) {
@@ -56,7 +76,9 @@ void field_document::replace(std::int64_t at, std::int64_t removed, std::string_
                    .inserted = static_cast<std::int64_t>(inserted.size()),
                    .caret_anchor = before.anchor,
                    .caret = before.caret,
-                   .kind = kind});
+                   .kind = kind,
+                   .with_previous = std::exchange(join_next_, false)});
+  if (listener_) listener_(change);
 }
 
 std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
@@ -72,31 +94,41 @@ std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
     bytes_.replace(at, removed, inserted);
     lines_.update(bytes_, at, removed, length);
   }
+  if (listener_) listener_(change_of(at, out, length));
   return out;
 }
 
 std::optional<selection> field_document::undo() {
   if (!history_.can_undo()) return std::nullopt;
-  edit_step step = history_.take_undo();
-  const auto restored = static_cast<std::int64_t>(step.removed.size());
-  std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
-  const selection shown{step.caret_anchor, step.caret};
-  step.removed = std::move(taken);
-  step.inserted = restored;
-  history_.done_undo(std::move(step));
+  if (before_) before_();
+  selection shown;
+  for (bool more = true; more && history_.can_undo();) {
+    edit_step step = history_.take_undo();
+    more = step.with_previous;
+    const auto restored = static_cast<std::int64_t>(step.removed.size());
+    std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
+    shown = {step.caret_anchor, step.caret};
+    step.removed = std::move(taken);
+    step.inserted = restored;
+    history_.done_undo(std::move(step));
+  }
   typed_space_last_ = false;
   return shown;
 }
 
 std::optional<selection> field_document::redo() {
   if (!history_.can_redo()) return std::nullopt;
-  edit_step step = history_.take_redo();
-  const auto restored = static_cast<std::int64_t>(step.removed.size());
-  std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
-  const std::int64_t caret = step.at + restored;
-  step.removed = std::move(taken);
-  step.inserted = restored;
-  history_.done_redo(std::move(step));
+  if (before_) before_();
+  std::int64_t caret = 0;
+  do {
+    edit_step step = history_.take_redo();
+    const auto restored = static_cast<std::int64_t>(step.removed.size());
+    std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
+    caret = step.at + restored;
+    step.removed = std::move(taken);
+    step.inserted = restored;
+    history_.done_redo(std::move(step));
+  } while (history_.redo_goes_with_last());
   typed_space_last_ = false;
   return selection{caret, caret};
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ struct selection {
   std::int64_t end() const { return anchor < caret ? caret : anchor; }
   bool empty() const { return anchor == caret; }
   bool operator==(const selection&) const = default;
+};
+
+// What an edit did to the bytes, for those who tell others of it (screen
+// readers): `removed` bytes at `at` became `inserted` bytes. The first of the
+// removed bytes are kept, enough to be read out; not all of a large text.
+struct text_change {
+  static constexpr std::int64_t head_length = 64 * 1024;
+  std::int64_t at = 0;
+  std::int64_t removed = 0;
+  std::int64_t inserted = 0;
+  std::string removed_head;  // at most `head_length` bytes
 };
 
 class field_document {
@@ -59,7 +71,17 @@ class field_document {
   std::optional<selection> redo();
   // The next edit starts an undo step of its own.
   void close_undo_group() { history_.close_group(); }
+  // The next edit is undone and redone together with the last one.
+  void join_next_edit_to_last() { join_next_ = true; }
   const undo_history& history() const { return history_; }
+
+  // `before` is called before an edit, undo or redo changes the bytes;
+  // `after` after each change, once the lines are up to date (an undo or redo
+  // of a step that goes with another makes two changes).
+  void on_change(std::function<void()> before, std::function<void(const text_change&)> after) {
+    before_ = std::move(before);
+    listener_ = std::move(after);
+  }
 
   // Bytes held for the text beyond the value itself: the gap and the index.
   std::int64_t overhead() const { return bytes_.gap_length() + lines_.memory(); }
@@ -68,6 +90,7 @@ class field_document {
   // Puts `inserted` in place of `removed` bytes at `at` and gives back what
   // was there.
   std::string swap_bytes(std::int64_t at, std::int64_t removed, std::string&& inserted);
+  text_change change_of(std::int64_t at, std::string_view removed, std::int64_t inserted) const;
 
   const code_page_map& map_;
   const advance_table& advances_;
@@ -75,6 +98,9 @@ class field_document {
   wrap_index lines_;
   undo_history history_;
   bool typed_space_last_ = false;
+  bool join_next_ = false;
+  std::function<void()> before_;
+  std::function<void(const text_change&)> listener_;
 };
 
 }  // namespace mosuo::edit

@@ -13,9 +13,27 @@ constexpr std::int64_t largest_gap = std::int64_t{64} << 20;
 
 }  // namespace
 
+std::int64_t gap_buffer::room_for(std::int64_t size) {
+  return std::clamp(size / 16, smallest_gap, largest_gap);
+}
+
 void gap_buffer::assign(std::string&& value) {
-  data_ = std::move(value);
-  gap_start_ = gap_end_ = static_cast<std::int64_t>(data_.size());
+  const auto size = static_cast<std::int64_t>(value.size());
+  const std::int64_t gap = room_for(size);
+  const auto wanted = static_cast<std::size_t>(size + gap);
+  data_ = std::string();
+  // A string with far more room than that (grown by doubling) is copied as
+  // well: the field holds its bytes and the gap, not what a command reserved.
+  if (value.capacity() >= wanted && value.capacity() - wanted <= wanted / 8) {
+    data_ = std::move(value);
+  } else {
+    data_.reserve(wanted);
+    data_.append(value);
+    std::string().swap(value);
+  }
+  data_.resize(wanted);  // within the capacity: the bytes stay where they are
+  gap_start_ = size;
+  gap_end_ = size + gap;
 }
 
 std::string gap_buffer::take() {
@@ -77,7 +95,7 @@ void gap_buffer::move_gap(std::int64_t to) {
 // Copies into a buffer with room for a gap of the usual size, or more: the
 // bytes before it, the gap, the bytes after it.
 void gap_buffer::regap(std::int64_t at_least) {
-  const std::int64_t gap = std::max(at_least, std::clamp(size() / 16, smallest_gap, largest_gap));
+  const std::int64_t gap = std::max(at_least, room_for(size()));
   std::string wider;
   wider.reserve(static_cast<std::size_t>(size() + gap));
   wider.append(data_, 0, static_cast<std::size_t>(gap_start_));

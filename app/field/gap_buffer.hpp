@@ -21,8 +21,12 @@ class gap_buffer {
         data_[static_cast<std::size_t>(at < gap_start_ ? at : at + gap_length())]);
   }
 
-  // The new value is moved in; the gap opens at its first edit.
+  // The new value is moved in with the gap open at its end, in the room the
+  // string already has beyond its bytes (`room_for`); a value without that
+  // room (or with far more) is copied once here, so that no key pays later.
   void assign(std::string&& value);
+  // The room beyond a value of `size` bytes that lets it move in uncopied.
+  static std::int64_t room_for(std::int64_t size);
   // Moves the value out, leaving the buffer empty.
   std::string take();
 

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "app/field/clipboard.hpp"
 #include "app/field/code_page.hpp"
@@ -31,6 +32,9 @@ namespace {
 
 using edit::advance;
 using edit::pixel;
+
+// The bytes of the selection an input method is given.
+constexpr std::int64_t selection_read = 64 * 1024;
 
 advance to_advance(qreal pixels) {
   return static_cast<advance>(std::lround(pixels * pixel));
@@ -64,7 +68,9 @@ TextField::TextField(QWidget* parent) : QAbstractScrollArea(parent) {
   update_fonts();
 }
 
-TextField::~TextField() = default;
+TextField::~TextField() {
+  keep_primary_selection();
+}
 
 void TextField::update_fonts() {
   text_font_ = edit::field_font(font());
@@ -76,6 +82,12 @@ void TextField::update_fonts() {
   if (!advances_) {
     advances_ = edit::measure_advances(text_font_);
     document_ = std::make_unique<edit::field_document>(edit::gbk_map(), *advances_);
+    document_->on_change([this] { keep_primary_selection(); },
+                         [this](const edit::text_change& change) {
+                           if (QAccessible::isActive())
+                             QAccessible::queryAccessibleInterface(this);  // it tells them
+                           emit bytes_replaced(change);
+                         });
   } else {
     *advances_ = std::move(*edit::measure_advances(text_font_));
   }
@@ -273,7 +285,8 @@ void TextField::scroll_to(std::int64_t at) {
       document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value() || line >= bar->value() + visible_lines())
-    bar->setValue(static_cast<int>(std::max<std::int64_t>(0, line - visible_lines() / 2)));
+    bar->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(line - visible_lines() / 2, 0, bar->maximum())));
 }
 
 void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
@@ -325,10 +338,6 @@ void TextField::after_edit() {
   changed_since_mark_ = true;
   update_scroll_range();
   emit text_changed();
-  if (QAccessible::isActive()) {
-    QAccessibleEvent changed(this, QAccessible::TextUpdated);
-    QAccessible::updateAccessibility(&changed);
-  }
 }
 
 void TextField::show_selection_change(bool keep_preferred_x) {
@@ -339,15 +348,10 @@ void TextField::show_selection_change(bool keep_preferred_x) {
   if (!selecting_) set_primary_selection();  // a drag offers it when the button goes up
   viewport()->update();
   updateMicroFocus();
+  // Screen readers hear of the caret and the selection through the
+  // accessible interface, which counts characters.
+  if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);
   emit selection_changed();
-  if (QAccessible::isActive()) {
-    // Screen readers count characters, which the accessible interface maps.
-    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(this);
-    if (QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr) {
-      QAccessibleTextCursorEvent moved(this, text->cursorPosition());
-      QAccessible::updateAccessibility(&moved);
-    }
-  }
 }
 
 // ---- painting -----------------------------------------------------------------
@@ -577,14 +581,35 @@ void TextField::select_all() {
   show_selection_change();
 }
 
-void TextField::set_primary_selection() const {
+// The bytes of the selection on offer: read from the field when a program
+// asks, while they stand; kept once the field's selection moves on.
+struct TextField::primary_offer {
+  edit::selection range;
+  std::optional<std::string> kept;
+};
+
+void TextField::set_primary_selection() {
   QClipboard* clipboard = QApplication::clipboard();
-  if (selection_.empty() || !clipboard->supportsSelection()) return;
-  // Read when a program asks: the selection as it then stands, as X11 has it.
-  clipboard->setMimeData(edit::mime_data_reading([field = QPointer<const TextField>(this)] {
-                           return field ? field->selected_bytes() : std::string();
-                         }).release(),
-                         QClipboard::Selection);
+  if (!clipboard->supportsSelection() || (primary_ && primary_->range == selection_)) return;
+  if (selection_.empty()) {
+    keep_primary_selection();  // on offer until another program or field takes its place
+    return;
+  }
+  primary_ = std::make_shared<primary_offer>(primary_offer{selection_, std::nullopt});
+  clipboard->setMimeData(
+      edit::mime_data_reading([offer = primary_, field = QPointer<const TextField>(this)] {
+        if (offer->kept) return *offer->kept;
+        return field ? field->document_->bytes().copy(offer->range.start(), offer->range.end())
+                     : std::string();
+      }).release(),
+      QClipboard::Selection);
+}
+
+void TextField::keep_primary_selection() {
+  // Only the clipboard and the field hold an offer while it is on offer.
+  if (primary_ && primary_.use_count() > 1)
+    primary_->kept = document_->bytes().copy(primary_->range.start(), primary_->range.end());
+  primary_.reset();
 }
 
 // ---- keys ---------------------------------------------------------------------
@@ -863,9 +888,39 @@ void TextField::focusOutEvent(QFocusEvent* event) {
 
 // ---- input methods --------------------------------------------------------------
 
+// The commit replaces the selection and the characters the event names, which
+// it counts from the caret as if the selection were gone already (as Qt's own
+// fields take them): before the caret back from the selection's start, after
+// it on from the selection's end.
 void TextField::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-    insert_typed(event->commitString(), edit::edit_kind::typing);
+    const edit::text_ref text = document_->text();
+    const edit::selection chosen = selection_;
+    const auto from_caret = [&](std::int64_t steps, bool at_end) {
+      std::int64_t at = at_end ? chosen.end() : chosen.start();
+      for (; steps < 0 && at > 0; ++steps) at = edit::previous_step(text, at);
+      for (; steps > 0 && at < document_->size(); --steps) at = edit::next_step(text, at);
+      return at;
+    };
+    const std::int64_t first_step = event->replacementStart();
+    const std::int64_t last_step = first_step + std::max(0, event->replacementLength());
+    const std::int64_t first = from_caret(first_step, first_step > 0);
+    const std::int64_t last = from_caret(last_step, last_step >= 0);
+    const std::string typed = edit::bytes_from_text(event->commitString()).bytes;
+    if (chosen.empty() || (first_step <= 0 && last_step >= 0)) {
+      selection_ = {first, last};  // holds the selection, or there is none
+      insert(typed, edit::edit_kind::typing);
+    } else {  // the selection and characters apart from it: the later edit first
+      const bool after = first_step > 0;
+      selection_ = after ? edit::selection{first, last} : chosen;
+      insert(after ? typed : std::string(), edit::edit_kind::typing);
+      document_->join_next_edit_to_last();
+      selection_ = after ? chosen : edit::selection{first, last};
+      insert(after ? std::string() : typed, edit::edit_kind::typing);
+      if (after)
+        move_caret(first - chosen.end() + chosen.start() + static_cast<std::int64_t>(typed.size()),
+                   false);
+    }
   }
   preedit_ = event->preeditString();
   preedit_cursor_ = static_cast<int>(preedit_.size());
@@ -893,7 +948,14 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
       const line_layout layout = layout_line(caret_line());
       const std::string bytes = document_->bytes().copy(layout.start, layout.end);
       if (query == Qt::ImSurroundingText) return edit::text_from_bytes(bytes);
-      if (query == Qt::ImCurrentSelection) return edit::text_from_bytes(selected_bytes());
+      if (query == Qt::ImCurrentSelection) {
+        // The selection's start is enough for an input method; all of a
+        // large one would be converted for every query.
+        const std::int64_t end = std::min(
+            selection_.end(),
+            edit::boundary_at_or_before(document_->text(), selection_.start() + selection_read));
+        return edit::text_from_bytes(document_->bytes().copy(selection_.start(), end));
+      }
       const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;
       const std::int64_t inside = std::clamp(at, layout.start, layout.end) - layout.start;
       return static_cast<int>(
@@ -970,6 +1032,7 @@ void TextField::dropEvent(QDropEvent* event) {
     remove(dragged.start(), dragged.end(), edit::edit_kind::other);
     const std::int64_t to = at > dragged.end() ? at - (dragged.end() - dragged.start()) : at;
     selection_ = {to, to};
+    document_->join_next_edit_to_last();  // a move is one undo step
     insert(moved, edit::edit_kind::other);
     selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
     show_selection_change();

@@ -81,6 +81,8 @@ class TextField : public QAbstractScrollArea {
   void file_dropped(const QString& path);
   void selection_changed();
   void text_changed();
+  // Each change of the bytes, as it happens (an undo may make two).
+  void bytes_replaced(const mosuo::edit::text_change& change);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -145,7 +147,10 @@ class TextField : public QAbstractScrollArea {
   void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
   void move_vertically(std::int64_t lines, bool extend);
   bool handle_shortcut(QKeyEvent* event);
-  void set_primary_selection() const;
+  // Offers the selection as the X11 primary selection; the last one offered
+  // stays on offer, its bytes kept once it is cleared or the text changes.
+  void set_primary_selection();
+  void keep_primary_selection();
   void paste_from(const QMimeData* data, std::int64_t at);
   void start_drag();
 
@@ -176,6 +181,8 @@ class TextField : public QAbstractScrollArea {
   std::int64_t drop_caret_ = -1;
   QString preedit_;
   int preedit_cursor_ = 0;
+  struct primary_offer;
+  std::shared_ptr<primary_offer> primary_;  // while the field's own selection is on offer
 };
 
 }  // namespace mosuo

@@ -11,13 +11,15 @@ std::int64_t size_of(const edit_step& step) {
 
 // Typing joins the step before it while the caret follows on and the word
 // goes on: a space or line break typed after other characters starts a new
-// word. Backspace joins when it removes the byte before the last removal,
+// word. A key that replaces a selection starts a step, and the keys after it
+// join that step, as in Qt's own fields: one undo gives the selection back.
+// Backspace joins when it removes the byte before the last removal,
 // Delete when it removes at the same place.
 bool undo_history::joins(const edit_step& last, const edit_step& step) const {
   if (last.closed || last.kind != step.kind) return false;
   switch (step.kind) {
     case edit_kind::typing:
-      return last.removed.empty() && step.removed.empty() && last.at + last.inserted == step.at;
+      return step.removed.empty() && last.at + last.inserted == step.at;
     case edit_kind::backspace:
       return last.inserted == 0 && step.inserted == 0 &&
              step.at + static_cast<std::int64_t>(step.removed.size()) == last.at;

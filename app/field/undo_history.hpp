@@ -1,8 +1,11 @@
 // A field's undo and redo steps. A step keeps only the bytes that are not in
 // the text: what the edit removed (to undo it) or what undoing removed (to
 // redo it), so a command's write keeps the field's old value and nothing
-// more. Typing is grouped into words and runs of Backspace or Delete into
-// one step each. The bytes kept are bounded: older steps go first, and a
+// more. Typing is grouped into words (the keys typed after one that replaced
+// a selection join its step) and runs of Backspace or Delete into one step
+// each; a step may also be marked to go with the one before it, so that two
+// edits made as one action (a text dragged elsewhere) undo as one. The bytes
+// kept are bounded: older steps go first, and a
 // step larger than the bound is not kept at all (the steps before it go
 // too, since they could no longer be reached).
 #pragma once
@@ -23,7 +26,8 @@ struct edit_step {
   std::int64_t caret_anchor = 0;  // the selection before the step, given back by undo
   std::int64_t caret = 0;
   edit_kind kind = edit_kind::other;
-  bool closed = false;  // nothing more joins this step
+  bool closed = false;         // nothing more joins this step
+  bool with_previous = false;  // undone and redone together with the step before it
 };
 
 class undo_history {
@@ -44,6 +48,8 @@ class undo_history {
   void done_undo(edit_step step);  // `removed` now holds the bytes undoing took out
   edit_step take_redo();
   void done_redo(edit_step step);
+  // Whether the next step to redo goes with the one just redone.
+  bool redo_goes_with_last() const { return !redo_.empty() && redo_.back().with_previous; }
   // The next edit starts a step of its own.
   void close_group();
   void clear();

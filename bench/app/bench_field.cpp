@@ -65,6 +65,23 @@ void type_in_the_middle(benchmark::State& state) {
 }
 BENCHMARK(type_in_the_middle)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// The first key after a command's write: the write left the gap open, so it
+// costs what any other key does, not a copy of the text.
+void first_key_after_a_write(benchmark::State& state) {
+  field_document document(gbk_map(), advances());
+  document.set_width(field_width);
+  const std::string& corpus =
+      mosuo::bench::corpus(static_cast<std::size_t>(state.range(0)) * mosuo::bench::megabyte);
+  for (auto _ : state) {
+    state.PauseTiming();
+    document.assign(std::string(corpus), {});
+    const std::int64_t at = boundary_at_or_before(document.text(), document.size() / 2);
+    state.ResumeTiming();
+    document.replace(at, 0, "x", edit_kind::typing, {at, at});
+  }
+}
+BENCHMARK(first_key_after_a_write)->Arg(100)->Iterations(5)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

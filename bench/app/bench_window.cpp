@@ -3,9 +3,11 @@
 // paint, with each step timed on its own as well; and, for the largest size,
 // loading text ① through "载入文本1", typing into it, its byte list in text ③
 // (Ctrl+End, dragging the scroll bar) and the memory of the whole process.
+// Each path and the load are run three times: the figures are the median,
+// with the fastest and slowest beside it.
 // Paint costs depend on the window system, so it runs under Xvfb with the xcb
 // platform (it starts itself under xvfb-run when no display is set).
-//   bench_window [--sizes=10,100] [--only=字节集,全部]
+//   bench_window [--sizes=1,10,100] [--only=字节集,全部]
 // sizes of text ① in MB; the captions of the buttons to measure (all of them
 // by default).
 #include <unistd.h>  // execvp
@@ -76,6 +78,22 @@ double seconds(const QElapsedTimer& timer) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+constexpr int runs = 3;  // of each timed path
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// "median (min-max)" of one path's runs, in seconds.
+std::string spread(const std::vector<double>& values) {
+  char out[64];
+  std::snprintf(out, sizeof out, "%.2f (%.2f-%.2f)", median(values),
+                *std::min_element(values.begin(), values.end()),
+                *std::max_element(values.begin(), values.end()));
+  return out;
+}
+
 void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
@@ -112,42 +130,47 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
   const text content = mosuo::bench::rare_sub_text;
   std::printf("\n== text ①: %zu MB of corpus (%zu bytes)\n", megabytes, corpus.size());
-  std::printf("%-14s %8s | %7s %7s %7s %7s  %s\n", "button", "whole s", "read", "command", "write",
-              "paint", "result bytes");
+  std::printf("%-14s %-22s | %7s %7s %7s %7s  %s\n", "button", "whole s (min-max)", "read",
+              "command", "write", "paint", "result bytes");
   for (const button_case& button : buttons()) {
     if (!only.isEmpty() && !only.contains(button.caption)) continue;
     const bool reads_byte_list =
         button.command != nullptr && button.command->name == "from-byte-list";
     const text& source = reads_byte_list ? byte_list : corpus;
-    window.write(mosuo::source_field, source);
-    window.write(mosuo::content_field, content);
-    window.write(mosuo::result_field, {});
-    window.field(mosuo::source_field)->mark_unchanged();
-    settle();
+    std::vector<double> whole, read_s, command_s, write_s, paint_s;
+    std::size_t result_size = 0;
+    for (int run = 0; run < runs; ++run) {
+      window.write(mosuo::source_field, source);
+      window.write(mosuo::content_field, content);
+      window.write(mosuo::result_field, {});
+      window.field(mosuo::source_field)->mark_unchanged();
+      settle();
 
-    const double whole = click_and_paint(window, button.name, button.target);
-    const std::size_t result_size = window.read(button.target).size();
-    settle();
+      whole.push_back(click_and_paint(window, button.name, button.target));
+      result_size = window.read(button.target).size();
+      settle();
 
-    // The same path step by step.
-    QElapsedTimer timer;
-    timer.start();
-    const text read = window.read(mosuo::source_field);
-    const double read_s = seconds(timer);
-    timer.restart();
-    text result = button.command != nullptr
-                      ? button.command->run({read, content, mosuo::case_sense::ascii_folded})
-                      : text();
-    const double command_s = seconds(timer);
-    timer.restart();
-    window.write(button.target, std::move(result));  // a move, the wrap index, the undo step
-    const double write_s = seconds(timer);
-    timer.restart();
-    window.field(button.target)->viewport()->repaint();
-    QApplication::sync();
-    const double paint_s = seconds(timer);
-    std::printf("%-14s %8.2f | %7.2f %7.2f %7.2f %7.2f  %zu\n", qPrintable(button.caption), whole,
-                read_s, command_s, write_s, paint_s, result_size);
+      // The same path step by step.
+      QElapsedTimer timer;
+      timer.start();
+      const text read = window.read(mosuo::source_field);
+      read_s.push_back(seconds(timer));
+      timer.restart();
+      text result = button.command != nullptr
+                        ? button.command->run({read, content, mosuo::case_sense::ascii_folded})
+                        : text();
+      command_s.push_back(seconds(timer));
+      timer.restart();
+      window.write(button.target, std::move(result));  // a move, the wrap index, the undo step
+      write_s.push_back(seconds(timer));
+      timer.restart();
+      window.field(button.target)->viewport()->repaint();
+      QApplication::sync();
+      paint_s.push_back(seconds(timer));
+    }
+    std::printf("%-14s %-22s | %7.2f %7.2f %7.2f %7.2f  %zu\n", qPrintable(button.caption),
+                spread(whole).c_str(), median(read_s), median(command_s), median(write_s),
+                median(paint_s), result_size);
     std::fflush(stdout);
   }
   window.write(mosuo::source_field, {});
@@ -223,14 +246,19 @@ std::pair<double, double> process_memory() {
   return {now, peak};
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void paint(mosuo::TextField* field) {
   field->viewport()->repaint();
   QApplication::sync();
+}
+
+// "载入文本1" in a window, until text ① is painted.
+double load_and_paint(MainWindow& window) {
+  QElapsedTimer timer;
+  timer.start();
+  window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
+                                &mosuo::menu_row::caption));
+  paint(window.field(mosuo::source_field));
+  return seconds(timer);
 }
 
 // A user's way through a large text in a fresh window: "载入文本1", keys typed
@@ -239,32 +267,41 @@ void paint(mosuo::TextField* field) {
 void measure_large_text(std::size_t megabytes) {
   answer_ok notices;
   answer_path files;
-  MainWindow window(notices, files);
-  window.show_at_start();
-  if (!QTest::qWaitForWindowExposed(&window)) return;
   const text& corpus = mosuo::bench::corpus(megabytes * mosuo::bench::megabyte);
   QTemporaryDir folder;
   files.path = folder.filePath(u"corpus.txt"_qs);
   std::ofstream(files.path.toStdString(), std::ios::binary)
       .write(corpus.data(), static_cast<std::streamsize>(corpus.size()));
-  settle();
   std::printf("\n== a user's way through %zu MB\n", megabytes);
-  const auto [before_mb, before_peak] = process_memory();
+  // Each timed load in a window of its own, so that no load finds the text
+  // of the one before (and its undo step) in the field.
+  std::vector<double> loads;
+  for (int run = 0; run < runs; ++run) {
+    MainWindow window(notices, files);
+    window.show_at_start();
+    if (!QTest::qWaitForWindowExposed(&window)) return;
+    settle();
+    loads.push_back(load_and_paint(window));
+  }
+  std::printf("载入文本1 until painted: %s s\n", spread(loads).c_str());
 
+  MainWindow window(notices, files);
+  window.show_at_start();
+  if (!QTest::qWaitForWindowExposed(&window)) return;
+  settle();
+  const auto [before_mb, before_peak] = process_memory();
+  load_and_paint(window);
   mosuo::TextField* source = window.field(mosuo::source_field);
   QElapsedTimer timer;
-  timer.start();
-  window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
-                                &mosuo::menu_row::caption));
-  paint(source);
-  std::printf("载入文本1 until painted: %.2f s\n", seconds(timer));
 
   source->setFocus(Qt::OtherFocusReason);
   settle();
   std::vector<double> keys;
   double first_key = 0;
   for (int i = 0; i < 21; ++i) {
-    const auto at = static_cast<std::int64_t>(corpus.size()) * ((i * 7) % 20) / 20;
+    // A place all over the text, at a character's start.
+    const std::int64_t at = mosuo::edit::boundary_at_or_before(
+        source->document().text(), source->document().size() * ((i * 7) % 20) / 20);
     source->set_selection({at, at});
     paint(source);
     timer.restart();
@@ -273,8 +310,8 @@ void measure_large_text(std::size_t megabytes) {
     (i == 0 ? first_key : keys.emplace_back()) = seconds(timer) * 1000;
   }
   std::printf(
-      "a key typed into text ① and painted: %.1f ms the first (the gap opens), then median %.1f "
-      "ms, at most %.1f ms\n",
+      "a key typed into text ① and painted: %.1f ms the first (its gap moves from the end), then "
+      "median %.1f ms, at most %.1f ms\n",
       first_key, median(keys), *std::max_element(keys.begin(), keys.end()));
   window.field(mosuo::content_field)
       ->setFocus(Qt::MouseFocusReason);  // the normalisation, unmeasured
@@ -359,7 +396,7 @@ int main(int argc, char* argv[]) {
       qPrintable(QGuiApplication::platformName()));
   const QStringList only = option(argc, argv, "only");
   QStringList sizes = option(argc, argv, "sizes");
-  if (sizes.isEmpty()) sizes = {u"10"_qs, u"100"_qs};
+  if (sizes.isEmpty()) sizes = {u"1"_qs, u"10"_qs, u"100"_qs};
   if (only.isEmpty()) {
     std::size_t largest = 0;
     for (const QString& size : sizes) largest = std::max<std::size_t>(largest, size.toULongLong());

@@ -1,5 +1,6 @@
 // The main window against the control table: every control's name, kind,
 // parent, rectangle and caption, the window's frame, menu bar and start state.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -146,11 +147,18 @@ class WindowLayoutTest : public QObject {
     QTest::newRow("编辑框2") << u"文本②(处理内容)："_qs;
     QTest::newRow("编辑框3") << u"文本③(处理结果)："_qs;
   }
+  // Screen readers read the name through the field's accessible interface;
+  // its role, editable text, is AT-SPI's "text".
   void fields_are_named_by_their_labels() {
     QFETCH(QString, label);
-    QCOMPARE(fixture_->window->findChild<QWidget*>(QString::fromUtf8(QTest::currentDataTag()))
-                 ->accessibleName(),
-             label);
+    QWidget* field =
+        fixture_->window->findChild<QWidget*>(QString::fromUtf8(QTest::currentDataTag()));
+    QCOMPARE(field->accessibleName(), label);
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(field);
+    QVERIFY(accessible != nullptr);
+    QCOMPARE(accessible->text(QAccessible::Name), label);
+    QCOMPARE(accessible->role(), QAccessible::EditableText);
+    QVERIFY(accessible->textInterface() != nullptr);
   }
 
   void fields_wrap_and_scroll_vertically_only() {

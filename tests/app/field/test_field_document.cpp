@@ -113,6 +113,51 @@ TEST(FieldDocument, TypingIsUndoneWordByWord) {
   EXPECT_EQ(shown, (selection{11, 11}));
 }
 
+// What the user did as one action is one undo step: keys typed over a
+// selection (as in Qt's own fields), and a text moved by dragging (taken out
+// here, put in there).
+TEST(FieldDocument, OneActionIsOneUndoStep) {
+  struct action {
+    const char* name;
+    void (*run)(field_document&);
+    const char* after;
+    selection shown;  // by the undo
+  };
+  const action actions[] = {
+      {"typing over a selection",
+       [](field_document& d) {
+         d.replace(0, 5, "a", edit_kind::typing, {0, 5});
+         d.replace(1, 0, "b", edit_kind::typing, {1, 1});
+         d.replace(2, 0, "c", edit_kind::typing, {2, 2});
+       },
+       "abc world",
+       {0, 5}},
+      {"a dragged word moved to the end",
+       [](field_document& d) {
+         d.replace(0, 6, "", edit_kind::other, {0, 6});
+         d.join_next_edit_to_last();
+         d.replace(5, 0, " hello", edit_kind::other, {5, 5});
+       },
+       "world hello",
+       {0, 6}},
+  };
+  for (const action& a : actions) {
+    SCOPED_TRACE(a.name);
+    fixture f;
+    f.document.assign("hello world", {});
+    f.document.close_undo_group();
+    a.run(f.document);
+    EXPECT_EQ(f.document.value(), a.after);
+    EXPECT_EQ(f.document.undo(), a.shown);
+    EXPECT_EQ(f.document.value(), "hello world");
+    EXPECT_TRUE(f.document.redo());
+    EXPECT_EQ(f.document.value(), a.after);
+    EXPECT_TRUE(f.document.undo());
+    EXPECT_TRUE(f.document.undo());  // the write before the action
+    EXPECT_EQ(f.document.value(), "");
+  }
+}
+
 TEST(FieldDocument, AWriteIsOneStepThatGivesBackTheOldValue) {
   fixture f;
   std::int64_t caret = 0;

@@ -267,6 +267,63 @@ class TextFieldTest : public QObject {
     QCOMPARE(field_->value(), std::string("ab"));
   }
 
+  // An input method may replace characters around the caret with its commit,
+  // counted in characters from the caret with any selection taken out first,
+  // as Qt's own fields count them; one undo gives the text back.
+  void input_method_replaces_characters_around_the_caret_data() {
+    QTest::addColumn<QByteArray>("start");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("commit");
+    QTest::addColumn<int>("from");  // characters from the caret
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("new_caret");
+    QTest::newRow("a commit at the caret") << QByteArray("ab") << 1 << 1 << u"中"_qs << 0 << 0
+                                           << QByteArray(
+                                                  "a\xD6\xD0"
+                                                  "b")
+                                           << 3;
+    QTest::newRow("a correction of the two characters before the caret")
+        << QByteArray(
+               "a\xD6\xD0"
+               "b")
+        << 3 << 3 << u"x"_qs << -2 << 2 << QByteArray("xb") << 1;
+    QTest::newRow("a line break before the caret deleted")
+        << QByteArray("ab\r\ncd") << 4 << 4 << QString() << -1 << 1 << QByteArray("abcd") << 2;
+    QTest::newRow("a range across the caret takes the selection with it")
+        << QByteArray("abcd") << 1 << 3 << u"Z"_qs << -1 << 2 << QByteArray("Z") << 1;
+    QTest::newRow("the selection and a character before it")
+        << QByteArray("abcd") << 2 << 3 << u"X"_qs << -1 << 1 << QByteArray("aXd") << 2;
+    QTest::newRow("the selection and a character after it")
+        << QByteArray("abcd") << 1 << 2 << u"Y"_qs << 1 << 1 << QByteArray("acY") << 3;
+  }
+  void input_method_replaces_characters_around_the_caret() {
+    QFETCH(QByteArray, start);
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    QFETCH(QString, commit);
+    QFETCH(int, from);
+    QFETCH(int, length);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, new_caret);
+    fill(start);
+    field_->set_selection({anchor, caret});
+    QInputMethodEvent event;
+    event.setCommitString(commit, from, length);
+    QApplication::sendEvent(field_.get(), &event);
+    QCOMPARE(hex(field_->value()), bytes.toHex(' '));
+    QCOMPARE(field_->selection(), (selection{new_caret, new_caret}));
+    play(field_.get(), u"C-z"_qs);
+    QCOMPARE(hex(field_->value()), start.toHex(' '));
+  }
+
+  void input_method_reads_the_start_of_a_large_selection() {
+    fill(QByteArray(200000, 'a'));
+    field_->select_all();
+    QCOMPARE(field_->inputMethodQuery(Qt::ImCurrentSelection).toString().size(), 64 * 1024);
+  }
+
   // Copy from one field and paste into another gives the bytes back, each
   // one: the clipboard holds them exactly beside the text.
   void clipboard_round_trip_of_every_one_and_two_byte_value() {

@@ -47,14 +47,34 @@ TEST(GapBuffer, RandomEditsMatchAPlainString) {
   EXPECT_EQ(buffer.size(), 0);
 }
 
-TEST(GapBuffer, AValueMovedInKeepsItsBytesWhereTheyAre) {
-  std::string value(1 << 20, 'a');
-  const char* bytes = value.data();
-  gap_buffer buffer;
-  buffer.assign(std::move(value));
-  EXPECT_EQ(buffer.piece_at(0).data(), bytes);
-  EXPECT_EQ(buffer.gap_length(), 0);
-  EXPECT_EQ(buffer.take().data(), bytes);
+// A write leaves the gap open, so the first key after it copies nothing:
+// a value with room beyond its bytes keeps them where they are, one without
+// is copied at the write.
+TEST(GapBuffer, AWriteLeavesTheGapOpenForTheFirstKey) {
+  constexpr std::int64_t size = 1 << 20;
+  for (const bool with_room : {true, false}) {
+    SCOPED_TRACE(with_room ? "with room" : "without room");
+    std::string value;
+    if (with_room) value.reserve(static_cast<std::size_t>(size + gap_buffer::room_for(size)));
+    value.assign(static_cast<std::size_t>(size), 'a');
+    const char* bytes = value.data();
+    gap_buffer buffer;
+    buffer.assign(std::move(value));
+    EXPECT_EQ(buffer.size(), size);
+    EXPECT_GE(buffer.gap_length(), gap_buffer::room_for(size));
+    EXPECT_LE(buffer.gap_length(), size / 16);
+    if (with_room) {
+      EXPECT_EQ(buffer.piece_at(0).data(), bytes);
+    }
+    const char* placed = buffer.piece_at(0).data();
+    buffer.replace(size / 2, 0, "b");
+    buffer.replace(size / 2 + 1, 0, "c");
+    EXPECT_EQ(buffer.piece_at(0).data(), placed);  // typing moved the gap, not the text
+    EXPECT_EQ(buffer.copy(size / 2 - 1, size / 2 + 3), "abca");
+    if (with_room) {
+      EXPECT_EQ(buffer.take().data(), bytes);
+    }
+  }
 }
 
 TEST(GapBuffer, TheGapStaysSmallBesideTheText) {
