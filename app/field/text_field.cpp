@@ -906,7 +906,8 @@ void TextField::inputMethodEvent(QInputMethodEvent* event) {
     const std::int64_t last_step = first_step + std::max(0, event->replacementLength());
     const std::int64_t first = from_caret(first_step, first_step > 0);
     const std::int64_t last = from_caret(last_step, last_step >= 0);
-    const std::string typed = edit::bytes_from_text(event->commitString()).bytes;
+    const edit::typed_bytes committed = edit::bytes_from_text(event->commitString());
+    const std::string& typed = committed.bytes;
     if (chosen.empty() || (first_step <= 0 && last_step >= 0)) {
       selection_ = {first, last};  // holds the selection, or there is none
       insert(typed, edit::edit_kind::typing);
@@ -921,6 +922,7 @@ void TextField::inputMethodEvent(QInputMethodEvent* event) {
         move_caret(first - chosen.end() + chosen.start() + static_cast<std::int64_t>(typed.size()),
                    false);
     }
+    tell_unmappable(committed.unmappable);
   }
   preedit_ = event->preeditString();
   preedit_cursor_ = static_cast<int>(preedit_.size());
