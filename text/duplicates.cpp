@@ -16,17 +16,24 @@ text delete_repeated_characters(text_view source, case_sense sense) {
   text result;
   result.reserve(
       std::min(source.size(), single_bytes + 2 * double_bytes));  // every character once at most
-  for (const text_view character : characters(source)) {
-    const auto first = static_cast<unsigned char>(character[0]);
-    // a lone lead byte at the end keys as a single byte, which no earlier
-    // character has
-    const std::size_t key =
-        character.size() == 1
-            ? (sense == case_sense::exact ? first : ascii_lower(first))
-            : single_bytes + (first - 0x80) * 0x100 + static_cast<unsigned char>(character[1]);
-    if (!seen[key]) {
-      seen[key] = true;
-      result.append(character);
+  const bool folded = sense == case_sense::ascii_folded;
+  for (std::size_t at = 0; at < source.size(); ++at) {
+    const auto first = static_cast<unsigned char>(source[at]);
+    if (character_width(source, at) == 1) {
+      // a lone lead byte at the end keys as a single byte, which no earlier
+      // character has
+      const unsigned char key = folded ? ascii_lower(first) : first;
+      if (!seen[key]) {
+        seen[key] = true;
+        result.push_back(static_cast<char>(first));
+      }
+    } else {
+      const std::size_t key =
+          single_bytes + (first - 0x80) * 0x100 + static_cast<unsigned char>(source[++at]);
+      if (!seen[key]) {
+        seen[key] = true;
+        result.append(source.substr(at - 1, 2));
+      }
     }
   }
   return result;
