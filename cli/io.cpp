@@ -1,0 +1,78 @@
+#include "cli/io.hpp"
+
+#include <sys/stat.h>  // fstat, for the size of a regular file
+#include <unistd.h>    // read, write
+
+#include <cerrno>
+#include <cstring>  // memcpy
+
+namespace mosuo::cli {
+
+namespace {
+
+// A regular file of at least one byte: its size, or 0.
+std::size_t regular_file_size(int fd) {
+  struct stat info {};
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return 0;
+  return static_cast<std::size_t>(info.st_size);
+}
+
+}  // namespace
+
+std::optional<whole_input> read_whole(int fd) {
+  // A regular file is read into one buffer of its size and a byte more, which
+  // tells that it grew; other inputs, and a file that grew, double it.
+  const std::size_t size = regular_file_size(fd);
+  std::size_t capacity = size > 0 ? size + 1 : std::size_t{1} << 16;
+  whole_input input;
+  input.buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == capacity) {
+      capacity *= 2;
+      auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+      std::memcpy(larger.get(), input.buffer_.get(), filled);
+      input.buffer_ = std::move(larger);
+    }
+    const ssize_t got = read(fd, input.buffer_.get() + filled, capacity - filled);
+    if (got > 0) {
+      filled += static_cast<std::size_t>(got);
+    } else if (got == 0) {
+      input.view_ = {input.buffer_.get(), filled};
+      return input;
+    } else if (errno != EINTR) {
+      return std::nullopt;
+    }
+  }
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = write(fd, bytes.data(), bytes.size());
+    if (wrote >= 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(wrote));
+    } else if (errno != EINTR) {
+      return false;
+    }
+  }
+  return true;
+}
+
+stream_end stream_command(const stream_form& form, int in, int out, std::size_t block_size) {
+  const auto block = std::make_unique_for_overwrite<char[]>(block_size);
+  text_stream stream(form);
+  while (!stream.done()) {
+    const ssize_t got = read(in, block.get(), block_size);
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      return stream_end::read_failed;
+    }
+    const auto size = static_cast<std::size_t>(got);
+    if (!write_all(out, stream.convert({block.get(), size}, size == 0))) {
+      return stream_end::write_failed;
+    }
+  }
+  return stream_end::done;
+}
+
+}  // namespace mosuo::cli
