@@ -1,10 +1,14 @@
 #include "cli/io.hpp"
 
+#include <sys/mman.h>  // mmap, munmap
 #include <sys/stat.h>  // fstat, for the size of a regular file
-#include <unistd.h>    // read, write
+#include <unistd.h>    // read, write, _exit
 
 #include <cerrno>
+#include <csignal>  // sigaction, SIGBUS
+#include <cstdint>  // uintptr_t
 #include <cstring>  // memcpy
+#include <string>
 
 namespace mosuo::cli {
 
@@ -17,7 +21,31 @@ std::size_t regular_file_size(int fd) {
   return static_cast<std::size_t>(info.st_size);
 }
 
+// The mapped input, for the handler of SIGBUS, which a read past the end of a
+// file cut short raises.
+struct mapped_input {
+  std::uintptr_t start = 0, end = 0;
+  std::string cut_short;  // written whole before the handler is set
+  int status = 0;
+};
+mapped_input mapped;
+
+void on_bus_error(int, siginfo_t* info, void*) {
+  const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+  if (at >= mapped.start && at < mapped.end) {
+    (void)!write(STDERR_FILENO, mapped.cut_short.data(), mapped.cut_short.size());
+    _exit(mapped.status);
+  }
+  // Some other fault: the default action, when the instruction runs again.
+  signal(SIGBUS, SIG_DFL);
+}
+
 }  // namespace
+
+void whole_input::unmap::operator()(const char* bytes) const {
+  munmap(const_cast<char*>(bytes), size);
+  mapped.start = mapped.end = 0;
+}
 
 std::optional<whole_input> read_whole(int fd) {
   // A regular file is read into one buffer of its size and a byte more, which
@@ -44,6 +72,26 @@ std::optional<whole_input> read_whole(int fd) {
       return std::nullopt;
     }
   }
+}
+
+std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int status) {
+  const std::size_t size = regular_file_size(fd);
+  void* bytes = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+  if (bytes == MAP_FAILED) return read_whole(fd);  // not a file, or one that cannot be mapped
+  whole_input input;
+  input.mapping_ = {static_cast<const char*>(bytes), whole_input::unmap{size}};
+  input.view_ = {input.mapping_.get(), size};
+
+  mapped.cut_short = cut_short;
+  mapped.status = status;
+  mapped.start = reinterpret_cast<std::uintptr_t>(bytes);
+  mapped.end = mapped.start + size;
+  struct sigaction action {};
+  action.sa_sigaction = on_bus_error;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGBUS, &action, nullptr);
+  return input;
 }
 
 bool write_all(int fd, std::string_view bytes) {

@@ -147,7 +147,10 @@ int run(int argc, char** argv) {
   // leaves standard input to it.
   std::optional<cli::whole_input> whole_source;
   if (!command->streams) {
-    whole_source = cli::read_whole(source);
+    // a file cut short under the program is an input that cannot be read
+    whole_source = cli::map_whole(
+        source, problem_line(read_problem(source_name, "it was cut short while being read")),
+        bad_use);
     if (!whole_source) return fail(read_problem(source_name));
   }
   std::optional<cli::whole_input> content;
