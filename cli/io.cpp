@@ -2,7 +2,7 @@
 
 #include <sys/mman.h>  // mmap, munmap
 #include <sys/stat.h>  // fstat, for the size of a regular file
-#include <unistd.h>    // read, write, _exit
+#include <unistd.h>    // read, write, lseek, _exit
 
 #include <cerrno>
 #include <csignal>  // sigaction, SIGBUS
@@ -75,17 +75,24 @@ std::optional<whole_input> read_whole(int fd) {
 }
 
 std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int status) {
+  // From the file's offset, as reading goes: a shell may have read the start
+  // of standard input already.
   const std::size_t size = regular_file_size(fd);
-  void* bytes = size > 0 ? mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
-  if (bytes == MAP_FAILED) return read_whole(fd);  // not a file, or one that cannot be mapped
+  const off_t offset = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
+  if (offset < 0 || static_cast<std::size_t>(offset) >= size) return read_whole(fd);
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  const std::size_t from = static_cast<std::size_t>(offset) / page * page;
+  void* bytes = mmap(nullptr, size - from, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(from));
+  if (bytes == MAP_FAILED) return read_whole(fd);  // a file that cannot be mapped
+  lseek(fd, static_cast<off_t>(size), SEEK_SET);   // where reading to the end leaves it
   whole_input input;
-  input.mapping_ = {static_cast<const char*>(bytes), whole_input::unmap{size}};
-  input.view_ = {input.mapping_.get(), size};
+  input.mapping_ = {static_cast<const char*>(bytes), whole_input::unmap{size - from}};
+  input.view_ = {input.mapping_.get() + (offset - from), size - static_cast<std::size_t>(offset)};
 
   mapped.cut_short = cut_short;
   mapped.status = status;
   mapped.start = reinterpret_cast<std::uintptr_t>(bytes);
-  mapped.end = mapped.start + size;
+  mapped.end = mapped.start + (size - from);
   struct sigaction action {};
   action.sa_sigaction = on_bus_error;
   action.sa_flags = SA_SIGINFO;

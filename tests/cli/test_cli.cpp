@@ -195,7 +195,8 @@ TEST_F(MosuoCli, EveryCommandWritesTheCoresBytesHoweverItsInputArrives) {
   const std::string input = gen.long_text(3000) + std::string("\0", 1) + gen.text(8);
   const std::string source = file("source", input), content = file("content", "a\xD6");
   struct way {
-    std::string before, after;  // around the tool and its command
+    std::string before, after;    // around the tool and its command
+    std::size_t read_before = 0;  // bytes of the input read before the tool starts
   };
   const std::string named = " '" + source + "'", piped = "cat '" + source + "' | ";
   const std::vector<way> ways = {
@@ -207,10 +208,13 @@ TEST_F(MosuoCli, EveryCommandWritesTheCoresBytesHoweverItsInputArrives) {
       {"MOSUO_CLI_BLOCK_SIZE=64 ", named},
       {"MOSUO_CLI_BLOCK_SIZE=65 ", named},
       {piped + "MOSUO_CLI_BLOCK_SIZE=2 ", ""},
+      // standard input that the shell has read from already
+      {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; ", "; } < '" + source + "'", 7},
   };
   for (const panel_command& command : panel_commands) {
-    const text expected = command.run({bytes_to_text(input), "a\xD6", case_sense::ascii_folded});
     for (const way& w : ways) {
+      const text expected = command.run(
+          {bytes_to_text(input.substr(w.read_before)), "a\xD6", case_sense::ascii_folded});
       const std::string line =
           w.before + cli + std::string(command.name) + " --content '" + content + "'" + w.after;
       const outcome o = shell(line);
