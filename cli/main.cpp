@@ -1,17 +1,20 @@
 // mosuo-cli: the panel's commands for the shell, over the same core as the
 // window. Reads text ① from a file or standard input, writes exactly the
 // bytes the command would write into its field.
+#include <fcntl.h>   // open
+#include <unistd.h>  // close, STDIN_FILENO, STDOUT_FILENO
+
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>  // getenv, strtoull
 #include <cstring>  // strerror
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>  // move
 
-#include "cli/read_all.hpp"
+#include "cli/io.hpp"
 #include "support/fatal_policy.hpp"
-#include "text/bytes.hpp"
+#include "text/bytes.hpp"  // text_size
 #include "text/panel_commands.hpp"
 
 namespace {
@@ -20,6 +23,11 @@ using namespace mosuo;
 
 constexpr int bad_use = 2;
 constexpr int output_failed = 1;
+
+// Input bytes read at a time by the commands that stream: small enough that
+// the input and its output stay in the processor's caches, large enough that
+// the calls into the system cost nothing.
+constexpr std::size_t default_block_size = std::size_t{1} << 18;
 
 void print_help() {
   std::printf(
@@ -43,28 +51,54 @@ void print_help() {
       "or an unreadable input.\n");
 }
 
+// The one line that bad use or an unreadable input prints.
+std::string problem_line(const std::string& problem) {
+  return "mosuo-cli: " + problem + " (see mosuo-cli --help)\n";
+}
+
 [[nodiscard]] int fail(const std::string& problem) {
-  std::fprintf(stderr, "mosuo-cli: %s (see mosuo-cli --help)\n", problem.c_str());
+  std::fputs(problem_line(problem).c_str(), stderr);
   return bad_use;
 }
 
-// The text value of a file, or of standard input for "" and "-".
-std::optional<text> read_text(const std::string& path, std::string& problem) {
-  const bool standard_input = path.empty() || path == "-";
-  std::FILE* stream = standard_input ? stdin : std::fopen(path.c_str(), "rb");
-  if (!stream) {
-    problem = "cannot open " + path + ": " + std::strerror(errno);
-    return std::nullopt;
+[[nodiscard]] int output_failure() {
+  // A reader that stops reading ends the program through SIGPIPE, quietly, as
+  // it ends the standard tools. Where SIGPIPE is ignored the write fails
+  // instead, and that is no problem to report either.
+  if (errno != EPIPE) {
+    std::fprintf(stderr, "mosuo-cli: cannot write the output: %s\n", std::strerror(errno));
   }
-  std::optional<std::string> bytes = cli::read_all(stream);
-  const int error = errno;
-  if (!standard_input) std::fclose(stream);
-  if (!bytes) {
-    problem = "cannot read " + (standard_input ? std::string("standard input") : path) + ": " +
-              std::strerror(error);
-    return std::nullopt;
-  }
-  return bytes_to_text(std::move(*bytes));
+  return output_failed;
+}
+
+bool is_standard_input(const std::string& path) {
+  return path.empty() || path == "-";
+}
+
+std::string read_problem(const std::string& path, const std::string& why = std::strerror(errno)) {
+  return "cannot read " + (is_standard_input(path) ? std::string("standard input") : path) + ": " +
+         why;
+}
+
+// A file opened for reading, or standard input for "" and "-"; -1 when it
+// cannot be opened, with the problem said.
+int open_input(const std::string& path, std::string& problem) {
+  if (is_standard_input(path)) return STDIN_FILENO;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) problem = "cannot open " + path + ": " + std::strerror(errno);
+  return fd;
+}
+
+// The text of an input: its bytes up to the first zero byte.
+std::string_view text_of(const cli::whole_input& input) {
+  return input.view().substr(0, text_size(input.view()));
+}
+
+// The tests set the block size small, so that every edge falls between blocks.
+std::size_t block_size() {
+  const char* set = std::getenv("MOSUO_CLI_BLOCK_SIZE");
+  const unsigned long long size = set ? std::strtoull(set, nullptr, 10) : 0;
+  return size > 0 ? static_cast<std::size_t>(size) : default_block_size;
 }
 
 int run(int argc, char** argv) {
@@ -104,21 +138,44 @@ int run(int argc, char** argv) {
   if (command->reads_content && !content_path)
     return fail(std::string(command->name) + " needs --content FILE");
 
+  const std::string source_name = source_path.value_or("");
   std::string problem;
-  const std::optional<text> source = read_text(source_path.value_or(""), problem);
-  if (!source) return fail(problem);
-  std::optional<text> content;
-  if (content_path) {
-    content = read_text(*content_path, problem);
-    if (!content) return fail(problem);
+  const int source = open_input(source_name, problem);
+  if (source < 0) return fail(problem);
+  // Text ① is read first, so that where both name standard input it is text
+  // ①'s and text ② is empty. A command that streams reads text ① last and
+  // leaves standard input to it.
+  std::optional<cli::whole_input> whole_source;
+  if (!command->streams) {
+    // a file cut short under the program is an input that cannot be read
+    whole_source = cli::map_whole(
+        source, problem_line(read_problem(source_name, "it was cut short while being read")),
+        bad_use);
+    if (!whole_source) return fail(read_problem(source_name));
+  }
+  std::optional<cli::whole_input> content;
+  if (content_path &&
+      !(command->streams && is_standard_input(*content_path) && source == STDIN_FILENO)) {
+    const int fd = open_input(*content_path, problem);
+    if (fd < 0) return fail(problem);
+    content = cli::read_whole(fd);
+    if (!content) return fail(read_problem(*content_path));
+    if (fd != STDIN_FILENO) close(fd);
   }
 
-  const text result = command->run({*source, content.value_or(text{}), sense});
-  if (std::fwrite(result.data(), 1, result.size(), stdout) != result.size() ||
-      std::fflush(stdout) != 0) {
-    std::fprintf(stderr, "mosuo-cli: cannot write the output: %s\n", std::strerror(errno));
-    return output_failed;
+  if (command->streams) {
+    switch (cli::stream_command(*command->streams, source, STDOUT_FILENO, block_size())) {
+      case cli::stream_end::done:
+        return 0;
+      case cli::stream_end::read_failed:
+        return fail(read_problem(source_name));
+      case cli::stream_end::write_failed:
+        return output_failure();
+    }
   }
+  const text result =
+      command->run({text_of(*whole_source), content ? text_of(*content) : text_view(), sense});
+  if (!cli::write_all(STDOUT_FILENO, result)) return output_failure();
   return 0;
 }
 

@@ -15,14 +15,10 @@ position bytes_length(const byte_sequence& b) {
   return static_cast<position>(b.size());
 }
 
-namespace {
-
 // A text ends before the first zero byte of the bytes it is made from.
-std::size_t text_size(std::string_view raw) {
-  return std::min(raw.find('\0'), raw.size());
+std::size_t text_size(std::string_view bytes) {
+  return std::min(bytes.find('\0'), bytes.size());
 }
-
-}  // namespace
 
 text bytes_to_text(std::span<const std::uint8_t> bytes) {
   const std::string_view raw(reinterpret_cast<const char*>(bytes.data()), bytes.size());

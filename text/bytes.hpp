@@ -12,6 +12,10 @@ namespace mosuo {
 byte_sequence text_to_bytes(text_view t);
 position bytes_length(const byte_sequence& b);
 
+// How many bytes from the start make a text: those before the first zero
+// byte, or all of them.
+std::size_t text_size(std::string_view bytes);
+
 // The bytes before the first zero byte, or all of them; no code page check,
 // so a lead byte at the end stays. A byte string given up by its owner is cut
 // in place, without a copy.

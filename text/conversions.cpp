@@ -8,6 +8,7 @@
 #include "text/bytes.hpp"
 #include "text/commands.hpp"
 #include "text/scan.hpp"
+#include "text/stream.hpp"
 #include "text/words.hpp"
 
 namespace mosuo {
@@ -46,32 +47,60 @@ constexpr std::array<byte_form, 256> hex_forms = [] {
   return forms;
 }();
 
-// Each byte's form, separated, with no separator after the last one.
-text join_forms(text_view source, const std::array<byte_form, 256>& forms, text_view before = {},
-                text_view after = {}) {
-  // four bytes of room a byte: each store writes four, the next overwriting
-  // what lies past the form
-  text out(before.size() + source.size() * 4 + after.size() + 1, '\0');
-  char* p = std::copy(before.begin(), before.end(), out.data());
+// Each byte's form with its separator, written at `p`; returns the end, past
+// the separator after the last form. Each store writes four bytes, the next
+// overwriting what lies past the form, so `p` needs four bytes of room a byte.
+char* write_forms(text_view source, const std::array<byte_form, 256>& forms, char* p) {
   for (const char byte : source) {
     const byte_form& f = forms[static_cast<unsigned char>(byte)];
     std::memcpy(p, f.chars, sizeof f.chars);
     p += f.size;
   }
-  if (!source.empty()) --p;  // no separator after the last form
-  p = std::copy(after.begin(), after.end(), p);
-  out.resize(static_cast<std::size_t>(p - out.data()));
+  return p;
+}
+
+// The byte list: the opening brace before the first byte, a comma between two
+// bytes, also where a block ends, and the closing brace at the end.
+char* byte_list_block(text_view block, bool ends, stream_state& state, char* out) {
+  if (!block.empty()) {
+    *out++ = state.begun ? ',' : '{';
+    out = write_forms(block, decimal_forms<','>, out) - 1;  // no comma after the last
+    state.begun = true;
+  }
+  if (ends) {
+    if (!state.begun) *out++ = '{';
+    *out++ = '}';
+  }
+  return out;
+}
+
+// The hexadecimal dump: a space between two bytes, also where a block ends.
+char* hex_block(text_view block, bool, stream_state& state, char* out) {
+  if (block.empty()) return out;
+  if (state.begun) *out++ = ' ';
+  state.begun = true;
+  return write_forms(block, hex_forms<' '>, out) - 1;  // no space after the last
+}
+
+// A whole text is one block that ends it.
+text convert_whole(const stream_form& form, text_view source) {
+  text out(stream_room(form, source.size()), '\0');
+  stream_state state;
+  out.resize(static_cast<std::size_t>(form.convert(source, true, state, out.data()) - out.data()));
   return out;
 }
 
 }  // namespace
 
+const stream_form byte_list_stream = {4, byte_list_block};
+const stream_form hex_stream = {4, hex_block};
+
 text to_byte_list(text_view source) {
-  return join_forms(source, decimal_forms<','>, "{", "}");
+  return convert_whole(byte_list_stream, source);
 }
 
 text to_hex_dump(text_view source) {
-  return join_forms(source, hex_forms<' '>);
+  return convert_whole(hex_stream, source);
 }
 
 namespace {
@@ -197,21 +226,16 @@ constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_chang
   return change;
 }();
 
-// The block's masks tell which bytes are second bytes, so the ASCII letters
-// of eight bytes change at once, and only the rare lead bytes of the letter
-// rows are visited one by one.
+// In place, the `n` bytes at `p` with room for a block after them. The
+// block's masks tell which bytes are second bytes, so the ASCII letters of
+// eight bytes change at once, and only the rare lead bytes of the letter rows
+// are visited one by one.
 template <bool Upper>
-text convert_case(text_view source) {
+void convert_case_in_place(char* const p, std::size_t n) {
   constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
   const auto& change = second_byte_change<Upper>;
-  const std::size_t n = source.size();
-  text out;
-  out.reserve(n + blocks::size);
-  out.assign(source);
-  out.resize(n + blocks::size);  // room for the last block written whole
-  char* const p = out.data();
-  // In place: a letter row's second byte may be changed before its block is read.
+  // A letter row's second byte may be changed before its block is read.
   blocks::for_each_block(text_view(p, n), false, [&](const blocks::text_block& b) {
     std::uint64_t row_leads = 0;
     for (const letter_row& row : letter_rows) row_leads |= b.bytes.equal(row.lead);
@@ -233,11 +257,31 @@ text convert_case(text_view source) {
           second + change[row_of_lead[static_cast<unsigned char>(p[lead])]][second]);
     }
   });
+}
+
+template <bool Upper>
+text convert_case(text_view source) {
+  const std::size_t n = source.size();
+  text out;
+  out.reserve(n + blocks::size);
+  out.assign(source);
+  out.resize(n + blocks::size);  // room for the last block written whole
+  convert_case_in_place<Upper>(out.data(), n);
   out.resize(n);
   return out;
 }
 
+template <bool Upper>
+char* case_block(text_view block, bool, stream_state&, char* out) {
+  std::memcpy(out, block.data(), block.size());
+  convert_case_in_place<Upper>(out, block.size());
+  return out + block.size();
+}
+
 }  // namespace
+
+const stream_form upper_case_stream = {1, case_block<true>};
+const stream_form lower_case_stream = {1, case_block<false>};
 
 text to_upper_case(text_view source) {
   return convert_case<true>(source);
@@ -246,11 +290,13 @@ text to_lower_case(text_view source) {
   return convert_case<false>(source);
 }
 
-// One pass does what replacing each of the three characters in turn does: a
-// two-byte character becoming one byte leaves every later boundary in place.
-text normalise_full_width(text_view source) {
-  text out;
-  out.reserve(source.size());
+namespace {
+
+// Hands the normalised text to `emit` in pieces. One pass does what replacing
+// each of the three characters in turn does: a two-byte character becoming
+// one byte leaves every later boundary in place.
+template <typename Emit>
+void normalise_full_width_pieces(text_view source, Emit emit) {
   scan::boundary_tracker boundaries(source, 0);
   std::size_t copied = 0;
   for (std::size_t pos = 0;;) {
@@ -276,11 +322,27 @@ text normalise_full_width(text_view source) {
       default:
         continue;
     }
-    out.append(source.substr(copied, c - copied));
-    out.push_back(ascii);
+    emit(source.substr(copied, c - copied));
+    emit(text_view(&ascii, 1));
     copied = pos;
   }
-  out.append(source.substr(copied));
+  emit(source.substr(copied));
+}
+
+char* full_width_block(text_view block, bool, stream_state&, char* out) {
+  normalise_full_width_pieces(
+      block, [&](text_view piece) { out = std::copy(piece.begin(), piece.end(), out); });
+  return out;
+}
+
+}  // namespace
+
+const stream_form full_width_stream = {1, full_width_block};
+
+text normalise_full_width(text_view source) {
+  text out;
+  out.reserve(source.size());
+  normalise_full_width_pieces(source, [&](text_view piece) { out.append(piece); });
   return out;
 }
 

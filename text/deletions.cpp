@@ -6,6 +6,7 @@
 #include "text/commands.hpp"
 #include "text/primitives.hpp"
 #include "text/scan.hpp"
+#include "text/stream.hpp"
 #include "text/words.hpp"
 
 namespace mosuo {
@@ -92,6 +93,16 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
 text delete_spaces(text_view source) {
   return text_remove_spaces(source);
 }
+
+namespace {
+
+char* spaces_block(text_view block, bool, stream_state&, char* out) {
+  return write_without_spaces(block, out);
+}
+
+}  // namespace
+
+const stream_form spaces_stream = {1, spaces_block};
 
 text delete_line_breaks(text_view source) {
   return repeated_deletion(source, "\r\n", case_sense::exact);

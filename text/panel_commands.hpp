@@ -1,7 +1,8 @@
 // The operation panel's commands as one table: what each reads, the core
-// function it runs, the field it writes and its name for the shell. The
-// window's buttons, mosuo-cli and the benchmarks all read this table, so a new
-// command is one row here and one control row in the window's table.
+// function it runs and its form a block at a time where it has one, the field
+// it writes and its name for the shell. The window's buttons, mosuo-cli and
+// the benchmarks all read this table, so a new command is one row here and one
+// control row in the window's table.
 #pragma once
 
 #include <algorithm>  // std::ranges::find
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "text/commands.hpp"
+#include "text/stream.hpp"
 
 namespace mosuo {
 
@@ -30,39 +32,48 @@ struct panel_command {
   bool reads_case_flag;
   field writes;
   text (*run)(const command_input&);
+  // The same command a block at a time, for a result that depends on each
+  // character alone; nullptr where a character's result depends on others.
+  const stream_form* streams;
 };
 
 // clang-format off
 inline constexpr auto panel_commands = std::to_array<panel_command>({
     {"spaces", "delete ASCII and full-width spaces", false, false, field::result,
-     [](const command_input& in) { return delete_spaces(in.source); }},
+     [](const command_input& in) { return delete_spaces(in.source); },
+     &spaces_stream},
     {"line-breaks", "delete CR LF until none is left", false, false, field::result,
-     [](const command_input& in) { return delete_line_breaks(in.source); }},
+     [](const command_input& in) { return delete_line_breaks(in.source); }, nullptr},
     {"tab-line-breaks", "delete TAB CR LF until none is left", false, false, field::result,
-     [](const command_input& in) { return delete_tab_line_breaks(in.source); }},
+     [](const command_input& in) { return delete_tab_line_breaks(in.source); }, nullptr},
     {"delete-text", "delete every occurrence of the --content text until none is left", true, true,
      field::result,
-     [](const command_input& in) { return delete_content(in.source, in.content, in.sense); }},
+     [](const command_input& in) { return delete_content(in.source, in.content, in.sense); },
+     nullptr},
     {"repeated-chars", "keep the first copy of each character", false, true, field::result,
-     [](const command_input& in) { return delete_repeated_characters(in.source, in.sense); }},
+     [](const command_input& in) { return delete_repeated_characters(in.source, in.sense); },
+     nullptr},
     {"repeated-lines", "empty every line that repeats an earlier one, keeping its line break",
      false, true, field::result,
-     [](const command_input& in) { return delete_repeated_lines(in.source, in.sense); }},
+     [](const command_input& in) { return delete_repeated_lines(in.source, in.sense); },
+     nullptr},
     {"byte-list", "write the bytes as a list: {65,66}", false, false, field::result,
-     [](const command_input& in) { return to_byte_list(in.source); }},
+     [](const command_input& in) { return to_byte_list(in.source); },
+     &byte_list_stream},
     {"from-byte-list", "read a byte list back into text: {72,105} gives Hi", false, false,
      field::result,
-     [](const command_input& in) { return from_byte_list(in.source); }},
+     [](const command_input& in) { return from_byte_list(in.source); }, nullptr},
     {"hex", "write the bytes in hexadecimal: 41 42", false, false, field::result,
-     [](const command_input& in) { return to_hex_dump(in.source); }},
+     [](const command_input& in) { return to_hex_dump(in.source); }, &hex_stream},
     {"upper", "letters to upper case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
      field::content,
-     [](const command_input& in) { return to_upper_case(in.source); }},
+     [](const command_input& in) { return to_upper_case(in.source); }, &upper_case_stream},
     {"lower", "letters to lower case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
      field::content,
-     [](const command_input& in) { return to_lower_case(in.source); }},
+     [](const command_input& in) { return to_lower_case(in.source); }, &lower_case_stream},
     {"full-width", "full-width braces and commas to ASCII", false, false, field::source,
-     [](const command_input& in) { return normalise_full_width(in.source); }},
+     [](const command_input& in) { return normalise_full_width(in.source); },
+     &full_width_stream},
 });
 // clang-format on
 

@@ -101,7 +101,11 @@ char* keep_bytes(char* out, std::uint64_t word, unsigned drop) {
 
 text text_remove_spaces(text_view t) {
   text result(t.size() + blocks::size, '\0');  // room for the last block written whole
-  char* out = result.data();
+  result.resize(static_cast<std::size_t>(write_without_spaces(t, result.data()) - result.data()));
+  return result;
+}
+
+char* write_without_spaces(text_view t, char* out) {
   bool drop_first = false;  // the second byte of a full-width space begun in the block before
   blocks::for_each_block(t, false, [&](const blocks::text_block& b) {
     const std::uint64_t a1 = b.bytes.equal(full_width_space_byte);
@@ -117,8 +121,7 @@ text text_remove_spaces(text_view t) {
       out = keep_bytes(out, b.bytes.word(k), static_cast<unsigned>(drop >> (8 * k)) & 0xFF);
     drop_first = (full_width_leads >> 63) != 0;
   });
-  result.resize(static_cast<std::size_t>(out - result.data()));
-  return result;
+  return out;
 }
 
 bool text_equal(text_view a, text_view b) {

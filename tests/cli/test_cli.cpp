@@ -1,19 +1,32 @@
 // mosuo-cli as a process: its input, its output bytes and its exit status.
+#include <fcntl.h>  // open, fcntl
 #include <gtest/gtest.h>
-#include <sys/wait.h>  // WEXITSTATUS
-#include <unistd.h>    // getpid
+#include <poll.h>      // poll
+#include <sys/wait.h>  // waitpid, WEXITSTATUS
+#include <unistd.h>    // getpid, fork, pipe
 
 #include <algorithm>  // count
+#include <chrono>
+#include <csignal>  // SIGPIPE
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <thread>  // sleep_for
 #include <vector>
+
+#include "random_text.hpp"
+#include "text/bytes.hpp"  // bytes_to_text
+#include "text/panel_commands.hpp"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace mosuo;
 
 struct outcome {
   int status;
@@ -40,12 +53,72 @@ class MosuoCli : public testing::Test {
   // Runs the tool with `args` (already quoted) and `input` on standard input.
   outcome run(const std::string& args, const std::string& input = "") {
     const std::string in = file("stdin", input);
+    return shell(cli + args + " <'" + in + "'");
+  }
+  // Runs a shell command line whose last command writes to standard output.
+  outcome shell(const std::string& line) {
     const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-    const std::string command = std::string("'") + MOSUO_CLI + "' " + args + " <'" + in + "' >'" +
-                                out.string() + "' 2>'" + err.string() + "'";
+    const std::string command =
+        "{ " + line + "; } >'" + out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     return {WEXITSTATUS(raw), slurp(out), slurp(err)};
   }
+
+  // Starts the tool with `args`, standard input and output on the given file
+  // descriptors, standard error into a file, and SIGPIPE ignored or not.
+  pid_t start(const std::vector<std::string>& args, int in, int out, bool ignore_sigpipe = false,
+              const std::string& block_size = "") {
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+    if (!block_size.empty()) env_strings.push_back("MOSUO_CLI_BLOCK_SIZE=" + block_size);
+    std::vector<char*> argv = {const_cast<char*>(MOSUO_CLI)}, envp;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (std::string& e : env_strings) envp.push_back(e.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const int err =
+        ::open((dir_ / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const pid_t pid = ::fork();
+    if (pid == 0) {  // only calls that are safe between fork and exec
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(err, 2);
+      ::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
+      ::execve(MOSUO_CLI, argv.data(), envp.data());
+      ::_exit(127);
+    }
+    ::close(err);
+    return pid;
+  }
+  // The raw status once the process has ended, or nullopt if it is still
+  // running after a long while (then it is killed).
+  static std::optional<int> wait_for(pid_t pid) {
+    int raw = 0;
+    for (int tries = 0; tries < 3000; ++tries) {
+      if (::waitpid(pid, &raw, WNOHANG) == pid) return raw;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &raw, 0);
+    return std::nullopt;
+  }
+  // Up to `count` bytes from `fd`, fewer at its end or when none come for a
+  // long while.
+  static std::string read_up_to(int fd, std::size_t count) {
+    std::string bytes(count, '\0');
+    std::size_t got = 0;
+    while (got < count) {
+      pollfd ready{fd, POLLIN, 0};
+      if (::poll(&ready, 1, 30000) <= 0) break;
+      const ssize_t n = ::read(fd, bytes.data() + got, count - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+  }
+
+  const std::string cli = std::string("'") + MOSUO_CLI + "' ";
 
   fs::path dir_;
 };
@@ -114,6 +187,102 @@ TEST_F(MosuoCli, BadUseNamesTheProblemAndWritesNothing) {
     EXPECT_NE(o.err.find(r.problem), std::string::npos) << r.args << ": " << o.err;
     EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << "one line: " << o.err;
   }
+}
+
+TEST_F(MosuoCli, EveryCommandWritesTheCoresBytesHoweverItsInputArrives) {
+  random_text::generator gen(41);
+  // the text ends at the zero byte; the bytes after it are not part of it
+  const std::string input = gen.long_text(3000) + std::string("\0", 1) + gen.text(8);
+  const std::string source = file("source", input), content = file("content", "a\xD6");
+  struct way {
+    std::string before, after;    // around the tool and its command
+    std::size_t read_before = 0;  // bytes of the input read before the tool starts
+  };
+  const std::string named = " '" + source + "'", piped = "cat '" + source + "' | ";
+  const std::vector<way> ways = {
+      {"", named},                         // a file named on the command line
+      {"", " < '" + source + "'"},         // a file on standard input
+      {piped, ""},                         // a pipe
+      {"MOSUO_CLI_BLOCK_SIZE=1 ", named},  // each byte its own block
+      {"MOSUO_CLI_BLOCK_SIZE=3 ", named},
+      {"MOSUO_CLI_BLOCK_SIZE=64 ", named},
+      {"MOSUO_CLI_BLOCK_SIZE=65 ", named},
+      {piped + "MOSUO_CLI_BLOCK_SIZE=2 ", ""},
+      // standard input that the shell has read from already
+      {"{ dd bs=7 count=1 of=/dev/null 2>/dev/null; ", "; } < '" + source + "'", 7},
+  };
+  for (const panel_command& command : panel_commands) {
+    for (const way& w : ways) {
+      const text expected = command.run(
+          {bytes_to_text(input.substr(w.read_before)), "a\xD6", case_sense::ascii_folded});
+      const std::string line =
+          w.before + cli + std::string(command.name) + " --content '" + content + "'" + w.after;
+      const outcome o = shell(line);
+      EXPECT_EQ(o.status, 0) << line << ": " << o.err;
+      EXPECT_EQ(o.out, expected) << line;
+      EXPECT_EQ(o.err, "") << line;
+    }
+  }
+}
+
+TEST_F(MosuoCli, AReaderThatStopsEarlyEndsItAtOnceAndQuietly) {
+  struct row {
+    bool sigpipe_ignored;
+    bool killed_by_sigpipe;  // as cat is; where SIGPIPE is ignored, status 1
+  };
+  for (const row r : {row{false, true}, row{true, false}}) {
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    // As much input as the pipe holds, and an input that never ends: a tool
+    // that waited for its end would never end either.
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    const std::string a(1 << 16, 'a');
+    ASSERT_GT(::write(in[1], a.data(), a.size()), 100);
+    const pid_t pid = start({"hex"}, in[0], out[1], r.sigpipe_ignored);
+    ::close(in[0]);
+    ::close(out[1]);
+    const std::string first = read_up_to(out[0], 100);
+    ::close(out[0]);
+    const std::optional<int> raw = wait_for(pid);
+    ::close(in[1]);
+
+    ASSERT_TRUE(raw) << "still running after its reader left";
+    std::string hex;
+    while (hex.size() < 100) hex += "61 ";
+    EXPECT_EQ(first, hex.substr(0, 100));
+    if (r.killed_by_sigpipe) {
+      EXPECT_TRUE(WIFSIGNALED(*raw) && WTERMSIG(*raw) == SIGPIPE) << *raw;
+    } else {
+      EXPECT_TRUE(WIFEXITED(*raw) && WEXITSTATUS(*raw) == 1) << *raw;
+    }
+    EXPECT_EQ(slurp(dir_ / "stderr"), "");
+  }
+}
+
+TEST_F(MosuoCli, AFileCutShortWhileStreamedEndsWhereTheReadingEnded) {
+  random_text::generator gen(42);
+  const std::string input = gen.long_text(200000);
+  const std::string path = file("source", input);
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  // The first block's output, two bytes a byte at least, is more than the pipe
+  // holds, so the tool waits to write it before it reads again.
+  ASSERT_EQ(::fcntl(out[0], F_SETPIPE_SZ, 4096), 4096);
+  const pid_t pid = start({"hex", path}, 0, out[1], false, "4096");
+  ::close(out[1]);
+  std::string got = read_up_to(out[0], 100);
+  fs::resize_file(path, 10);  // below what the tool has read already
+  got += read_up_to(out[0], input.size() * 4);
+  ::close(out[0]);
+  const std::optional<int> raw = wait_for(pid);
+
+  ASSERT_TRUE(raw);
+  EXPECT_TRUE(WIFEXITED(*raw) && WEXITSTATUS(*raw) == 0) << *raw;
+  const std::string expected = to_hex_dump(input.substr(0, 4096));
+  EXPECT_EQ(got.size(), expected.size());
+  EXPECT_TRUE(got == expected) << "the hex dump of the bytes read before the file was cut short";
+  EXPECT_EQ(slurp(dir_ / "stderr"), "");
 }
 
 TEST_F(MosuoCli, HelpListsEveryCommand) {

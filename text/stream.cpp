@@ -1,0 +1,46 @@
+#include "text/stream.hpp"
+
+#include "text/bytes.hpp"  // text_size
+#include "text/scan.hpp"   // boundary_tracker
+
+namespace mosuo {
+
+std::size_t whole_characters(text_view bytes) {
+  // only the run of bytes >= 0x80 at the end is looked at
+  return scan::boundary_tracker(bytes, 0).at(bytes.size()) ? bytes.size() : bytes.size() - 1;
+}
+
+text_view text_stream::convert(std::string_view piece, bool last) {
+  if (done_) return {};
+  const std::size_t size = text_size(piece);
+  if (size < piece.size()) last = true;
+  text_view rest = piece.substr(0, size);
+
+  // room for the waiting lead byte's character and for the rest, each a block
+  const std::size_t room = stream_room(form_, 2) + stream_room(form_, rest.size());
+  if (out_.size() < room) out_.resize(room);
+  char* const start = out_.data();
+  char* out = start;
+  if (lead_waits_ && !rest.empty()) {
+    const char character[2] = {lead_, rest[0]};
+    out = form_.convert({character, 2}, last && rest.size() == 1, state_, out);
+    lead_waits_ = false;
+    rest.remove_prefix(1);
+    if (rest.empty() && last) done_ = true;
+  }
+  if (!done_ && last) {
+    // a lead byte still waiting is a lone lead byte at the end of the text
+    out = form_.convert(lead_waits_ ? text_view(&lead_, 1) : rest, true, state_, out);
+    done_ = true;
+  } else if (!done_ && !rest.empty()) {
+    const std::size_t whole = whole_characters(rest);
+    out = form_.convert(rest.substr(0, whole), false, state_, out);
+    if (whole < rest.size()) {
+      lead_ = rest[whole];
+      lead_waits_ = true;
+    }
+  }
+  return {start, static_cast<std::size_t>(out - start)};
+}
+
+}  // namespace mosuo

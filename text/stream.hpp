@@ -1,0 +1,72 @@
+// The commands whose result depends on each character alone, converted a
+// block at a time, so that a text of any size passes through bounded memory.
+// Cut at character boundaries into blocks, each converted with the state the
+// blocks before it left, a text gives exactly the bytes of the whole-text
+// command: the same characters meet the same rule, and the state carries the
+// only thing a block cannot see, whether a byte came before it.
+#pragma once
+
+#include <cstddef>
+
+#include "text/blocks.hpp"  // blocks::size
+#include "text/text.hpp"
+
+namespace mosuo {
+
+// What the blocks before leave to the next.
+struct stream_state {
+  bool begun = false;  // a byte is converted: the next starts with a separator
+};
+
+// How a command converts one block of its text.
+struct stream_form {
+  std::size_t bytes_per_byte;  // output bytes for an input byte, at most
+  // Writes the conversion of `block`, which starts and ends at character
+  // boundaries or at the text's end, at `out` and returns the end of it.
+  // `ends` is true for the block the text ends with, which may be empty.
+  // `out` has room for stream_room(form, block.size()) bytes.
+  char* (*convert)(text_view block, bool ends, stream_state& state, char* out);
+};
+
+// Room for a block's output: its bytes, the byte list's braces, and a block
+// of 64 bytes that the block paths write whole past the end.
+constexpr std::size_t stream_room(const stream_form& form, std::size_t block_size) {
+  return form.bytes_per_byte * block_size + 2 + blocks::size;
+}
+
+// How many bytes from the start of `bytes`, which starts at a character
+// boundary, end at one: all of them but a lead byte whose second byte is
+// still to come.
+std::size_t whole_characters(text_view bytes);
+
+// A command's input as it arrives, in pieces cut anywhere, converted piece by
+// piece: a lead byte at the end of a piece waits for its second byte. The text
+// ends at the input's first zero byte, where the conversion is done.
+class text_stream {
+ public:
+  explicit text_stream(const stream_form& form) : form_(form) {}
+
+  // The output for the next piece; `last` when no input follows it. The view
+  // is valid until the next call.
+  text_view convert(std::string_view piece, bool last);
+  // The text has ended: what follows is not converted.
+  bool done() const { return done_; }
+
+ private:
+  const stream_form& form_;
+  stream_state state_;
+  bool done_ = false;
+  bool lead_waits_ = false;
+  char lead_ = 0;
+  text out_;  // as large as the largest piece needed, and kept
+};
+
+// The commands that stream (panel_commands.hpp names each row's form).
+extern const stream_form spaces_stream;
+extern const stream_form byte_list_stream;
+extern const stream_form hex_stream;
+extern const stream_form upper_case_stream;
+extern const stream_form lower_case_stream;
+extern const stream_form full_width_stream;
+
+}  // namespace mosuo
