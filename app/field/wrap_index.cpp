@@ -18,6 +18,7 @@ template <class Bytes>
 std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t start,
                         const code_page_map& map, const advance_table& advances,
                         const std::array<advance, 256>& plain_widths, advance width) {
+  const advance space_width = advances.single(' ');
   advance x = 0;
   std::int64_t last_break = start;
   break_kind before = break_kind::opening;  // no break before the line's first character
@@ -53,11 +54,23 @@ std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t star
     before = kind;
     at += length;
     // Inside a run of plain bytes after text no break is possible: only the
-    // width grows, until a byte overflows it or ends the run.
+    // width grows, until a byte overflows it or ends the run. A single space
+    // between plain bytes hangs, never overflowing here, and offers a break
+    // before the byte after it (a hex dump is such runs, words of prose too).
     if (holds_text && (kind == break_kind::ordinary || kind == break_kind::closing)) {
       while (at < size) {
-        const advance plain = plain_widths[bytes[at]];
-        if (plain == 0 || x + plain > width) break;
+        advance plain = plain_widths[bytes[at]];
+        if (plain == 0) {
+          if (bytes[at] != ' ' || at + 1 == size) break;
+          const unsigned char next = bytes[at + 1];
+          plain = plain_widths[next];
+          if (plain == 0 || map.single_kind[next] != break_kind::ordinary) break;
+          x += space_width;
+          last_break = ++at;
+          if (x + plain > width) return at;
+        } else if (x + plain > width) {
+          break;
+        }
         x += plain;
         ++at;
       }

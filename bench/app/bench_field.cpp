@@ -48,6 +48,14 @@ void wrap_byte_list(benchmark::State& state) {
 }
 BENCHMARK(wrap_byte_list)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// The hex dump: a break after every byte's two digits.
+void wrap_hex_dump(benchmark::State& state) {
+  const std::string& corpus =
+      mosuo::bench::corpus(static_cast<std::size_t>(state.range(0)) * mosuo::bench::megabyte);
+  wrap(state, mosuo::to_hex_dump(corpus));
+}
+BENCHMARK(wrap_hex_dump)->Arg(100)->Unit(benchmark::kMillisecond);
+
 // A key typed in the middle of a large text: the bytes, the lines and the
 // undo step; the gap is open already, as after the first key.
 void type_in_the_middle(benchmark::State& state) {
