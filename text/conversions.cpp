@@ -84,8 +84,8 @@ char* hex_block(text_view block, bool, stream_state& state, char* out) {
 
 // A whole text is one block that ends it.
 text convert_whole(const stream_form& form, text_view source) {
-  text out(stream_room(form, source.size()), '\0');
   stream_state state;
+  text out(stream_room(form, source.size(), state), '\0');
   out.resize(static_cast<std::size_t>(form.convert(source, true, state, out.data()) - out.data()));
   return out;
 }
