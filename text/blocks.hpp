@@ -36,7 +36,8 @@ constexpr std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
   return ~(((x & low7) + low7) | x) & words::highs;
 }
 
-// A block of bytes and its masks: which bytes are high, which equal a byte.
+// A block of bytes and its masks: which bytes are high, which equal a byte,
+// which lie in a range (from `low` to `high`, low <= high).
 // With SSE2 (every x86-64) sixteen bytes go in one instruction; elsewhere
 // eight at a time in a word.
 struct block {
@@ -49,18 +50,33 @@ struct block {
   explicit block(const char* p) : bytes(p) {
     for (int k = 0; k < 4; ++k) {
       parts[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-      high |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(parts[k])))
-              << (16 * k);
+      high |= bits(parts[k]) << (16 * k);
     }
   }
   std::uint64_t equal(unsigned char byte) const {
     const __m128i wanted = _mm_set1_epi8(static_cast<char>(byte));
     std::uint64_t mask = 0;
     for (int k = 0; k < 4; ++k) {
-      const int bits = _mm_movemask_epi8(_mm_cmpeq_epi8(parts[k], wanted));
-      mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(bits)) << (16 * k);
+      mask |= bits(_mm_cmpeq_epi8(parts[k], wanted)) << (16 * k);
     }
     return mask;
+  }
+  // Moved so that `low` is the smallest signed byte, the bytes up to `high`
+  // are those below a bound, found by one signed comparison.
+  std::uint64_t between(unsigned char low, unsigned char high) const {
+    if (high - low == 0xFF) return all_bytes;
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - low));
+    const __m128i bound = _mm_set1_epi8(static_cast<char>(0x80 + (high - low) + 1));
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 4; ++k) {
+      mask |= bits(_mm_cmplt_epi8(_mm_add_epi8(parts[k], shift), bound)) << (16 * k);
+    }
+    return mask;
+  }
+  // The high bits of sixteen bytes: at most sixteen bits set, so read as 32
+  // bits they widen to 64 without a zero extension.
+  static std::uint64_t bits(__m128i bytes) {
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
   }
 #else
   explicit block(const char* p) : bytes(p) {
@@ -70,6 +86,25 @@ struct block {
     std::uint64_t mask = 0;
     for (int k = 0; k < 8; ++k)
       mask |= gather(equal_bytes(words::load(bytes + 8 * k), byte)) << (8 * k);
+    return mask;
+  }
+  // The bytes below 0x80 and those from 0x80, each a range of seven-bit values.
+  std::uint64_t between(unsigned char low, unsigned char high) const {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 8; ++k) {
+      const std::uint64_t w = words::load(bytes + 8 * k);
+      std::uint64_t in = 0;
+      if (low < 0x80) {
+        in |= words::in_range(w & low7, low, high < 0x80 ? high : 0x7F) & ~w;
+      }
+      if (high >= 0x80) {
+        in |= words::in_range(w & low7, static_cast<unsigned char>(low < 0x80 ? 0 : low & 0x7F),
+                              high & 0x7F) &
+              w;
+      }
+      mask |= gather(in & words::highs) << (8 * k);
+    }
     return mask;
   }
 #endif

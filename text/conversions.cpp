@@ -84,8 +84,8 @@ char* hex_block(text_view block, bool, stream_state& state, char* out) {
 
 // A whole text is one block that ends it.
 text convert_whole(const stream_form& form, text_view source) {
-  text out(stream_room(form, source.size()), '\0');
   stream_state state;
+  text out(stream_room(form, source.size(), state), '\0');
   out.resize(static_cast<std::size_t>(form.convert(source, true, state, out.data()) - out.data()));
   return out;
 }
@@ -226,55 +226,88 @@ constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_chang
   return change;
 }();
 
-// In place, the `n` bytes at `p` with room for a block after them. The
-// block's masks tell which bytes are second bytes, so the ASCII letters of
-// eight bytes change at once, and only the rare lead bytes of the letter rows
-// are visited one by one.
+// The ASCII letters of a block changed, but none that is a second byte,
+// written whole at `out`.
 template <bool Upper>
-void convert_case_in_place(char* const p, std::size_t n) {
+void write_ascii_case(const blocks::text_block& b, char* out) {
   constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
+  // Only a second byte below 0x80 can be a letter: in most text there is none.
+  const std::uint64_t kept = b.chars.second_bytes & ~b.bytes.high;
+#if defined(MOSUO_SSE2_BLOCKS)
+  // Moved so that the first letter is the smallest signed byte, the letters
+  // are the bytes below a bound, found by one signed comparison; each changes
+  // by 0x20.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - from_low));
+  const __m128i bound = _mm_set1_epi8(static_cast<char>(0x80 + (from_high - from_low) + 1));
+  const __m128i change = _mm_set1_epi8(0x20);
+  for (int k = 0; k < 4; ++k) {
+    const __m128i part = b.bytes.parts[k];
+    __m128i letters = _mm_and_si128(_mm_cmplt_epi8(_mm_add_epi8(part, shift), bound), change);
+    if (kept != 0) {
+      const std::uint64_t bits = kept >> (16 * k);
+      const __m128i kept_bytes = _mm_set_epi64x(
+          static_cast<long long>(blocks::spread_bits[(bits >> 8) & 0xFF]),
+          static_cast<long long>(blocks::spread_bits[bits & 0xFF]));  // 0x01 where kept
+      letters = _mm_andnot_si128(_mm_cmpgt_epi8(kept_bytes, _mm_setzero_si128()), letters);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_xor_si128(part, letters));
+  }
+#else
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  for (int k = 0; k < 8; ++k) {
+    const std::uint64_t word = b.bytes.word(k);
+    const std::uint64_t kept_bytes = blocks::spread_bits[(kept >> (8 * k)) & 0xFF] * 0x80;
+    const std::uint64_t letters =
+        words::in_range(word & low7, from_low, from_high) & ~(word & words::highs) & ~kept_bytes;
+    words::store(out + 8 * k, word ^ (letters >> 2));  // 0x80 >> 2 = 0x20
+  }
+#endif
+}
+
+// The case change of `source` written at `out`, which has room for a block
+// after it. The block masks tell which bytes are second bytes, so the ASCII
+// letters of a block change at once, and only the second bytes after the rare
+// lead bytes of the letter rows are visited one by one.
+template <bool Upper>
+void convert_case(text_view source, char* const out) {
   const auto& change = second_byte_change<Upper>;
-  // A letter row's second byte may be changed before its block is read.
-  blocks::for_each_block(text_view(p, n), false, [&](const blocks::text_block& b) {
-    std::uint64_t row_leads = 0;
-    for (const letter_row& row : letter_rows) row_leads |= b.bytes.equal(row.lead);
-    row_leads &= b.chars.leads;
-    for (int k = 0; k < 8; ++k) {
-      const std::uint64_t word = b.bytes.word(k);
-      const std::uint64_t second_bytes =
-          blocks::spread_bits[(b.chars.second_bytes >> (8 * k)) & 0xFF] * 0x80;
-      const std::uint64_t letters = words::in_range(word & low7, from_low, from_high) &
-                                    ~(word & words::highs) & ~second_bytes;
-      words::store(p + b.offset + 8 * k, word ^ (letters >> 2));  // 0x80 >> 2 = 0x20
+  unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
+  blocks::for_each_block(source, false, [&](const blocks::text_block& b) {
+    char* const to = out + b.offset;
+    write_ascii_case<Upper>(b, to);
+    // the rows' leads, A3 to A7; A4 and A5 change nothing
+    const std::uint64_t row_leads = b.bytes.between(0xA3, 0xA7) & b.chars.leads;
+    // The second bytes change in the output, where they stand unchanged. The
+    // first changes without a branch, which text where the rows' characters
+    // come and go would mispredict: with none, the block's last byte changes
+    // by nothing. A lone lead byte at the end meets a zero byte past the
+    // text, which no row changes.
+    auto change_second = [&](int k, unsigned char keep) {
+      const auto lead = k == 0 ? carried_lead : static_cast<unsigned char>(b.bytes.bytes[k - 1]);
+      const auto second = static_cast<unsigned char>(to[k]);
+      to[k] = static_cast<char>(second + (change[row_of_lead[lead]][second] & keep));
+    };
+    std::uint64_t seconds = (row_leads << 1) | std::uint64_t{carried_lead != 0};
+    change_second(std::countr_zero(seconds | std::uint64_t{1} << 63),
+                  static_cast<unsigned char>(0u - (seconds != 0)));  // arithmetic, not a branch
+    for (seconds &= seconds - 1; seconds != 0; seconds &= seconds - 1) {
+      change_second(std::countr_zero(seconds), 0xFF);
     }
-    // A lone lead byte at the end meets a zero byte past the text, which no
-    // row changes.
-    for (; row_leads != 0; row_leads &= row_leads - 1) {
-      const std::size_t lead = b.offset + static_cast<std::size_t>(std::countr_zero(row_leads));
-      const auto second = static_cast<unsigned char>(p[lead + 1]);
-      p[lead + 1] = static_cast<char>(
-          second + change[row_of_lead[static_cast<unsigned char>(p[lead])]][second]);
-    }
+    carried_lead = row_leads >> 63 != 0 ? static_cast<unsigned char>(b.bytes.bytes[63]) : 0;
   });
 }
 
 template <bool Upper>
 text convert_case(text_view source) {
-  const std::size_t n = source.size();
-  text out;
-  out.reserve(n + blocks::size);
-  out.assign(source);
-  out.resize(n + blocks::size);  // room for the last block written whole
-  convert_case_in_place<Upper>(out.data(), n);
-  out.resize(n);
+  text out(source.size() + blocks::size, '\0');  // room for the last block written whole
+  convert_case<Upper>(source, out.data());
+  out.resize(source.size());
   return out;
 }
 
 template <bool Upper>
 char* case_block(text_view block, bool, stream_state&, char* out) {
-  std::memcpy(out, block.data(), block.size());
-  convert_case_in_place<Upper>(out, block.size());
+  convert_case<Upper>(block, out);
   return out + block.size();
 }
 

@@ -1,5 +1,6 @@
+#include <bit>  // std::countr_zero
 #include <cstdint>
-#include <cstring>  // memcpy
+#include <cstring>  // memcpy, memset
 #include <memory>   // make_unique_for_overwrite
 
 #include "text/blocks.hpp"
@@ -31,6 +32,53 @@ void mark_characters(text_view bytes, std::size_t length, bool boundary, std::ui
       });
 }
 
+// The repeated deletion of a sub-text of two different bytes below 0x80, CR
+// LF the most common, of a block that starts at a character boundary, written
+// at `out`: the stack needs no marks, since removing two single-byte
+// characters at a boundary leaves every other byte starting a character or
+// not as it did in the source, and the only bytes a `second` byte can remove
+// are the `first` bytes at the top that start characters, counted as `open`.
+// Any other byte closes them, so between two `first` bytes the text moves in
+// bulk; the block masks tell where the `first` bytes are and which start
+// characters. The `held` open `first` bytes of the blocks before come first;
+// those open at the end are held in turn, unwritten, unless the text `ends`.
+// `out` has room for `held` bytes and the block's.
+char* delete_pairs(text_view block, char first, char second, bool ends, std::size_t& held,
+                   char* out) {
+  std::memset(out, first, held);
+  std::size_t read = 0, top = held, open = held;
+  auto move_up_to = [&](std::size_t end) {
+    for (; open > 0 && read < end && block[read] == second; --open, ++read) --top;
+    if (read < end) {
+      std::memcpy(out + top, block.data() + read, end - read);
+      top += end - read;
+      open = 0;
+    }
+  };
+  blocks::for_each_block(block, false, [&](const blocks::text_block& b) {
+    const auto byte = static_cast<unsigned char>(first);
+    for (std::uint64_t firsts = b.bytes.equal(byte) & b.present; firsts != 0;
+         firsts &= firsts - 1) {
+      const int k = std::countr_zero(firsts);
+      move_up_to(b.offset + static_cast<std::size_t>(k));
+      out[top++] = first;
+      open = (b.chars.second_bytes >> k & 1) != 0 ? 0 : open + 1;
+      read = b.offset + static_cast<std::size_t>(k) + 1;
+    }
+  });
+  move_up_to(block.size());
+  held = ends ? 0 : open;
+  return out + (top - held);
+}
+
+text repeated_pair_deletion(text_view source, char first, char second) {
+  text kept(source.size(), '\0');
+  std::size_t held = 0;
+  kept.resize(static_cast<std::size_t>(
+      delete_pairs(source, first, second, true, held, kept.data()) - kept.data()));
+  return kept;
+}
+
 // Removes the leftmost occurrence of `sub` and searches again from the start,
 // until none is left, in one pass: the kept bytes form a stack that never
 // holds an occurrence, so an occurrence ending at the top is the leftmost one
@@ -39,6 +87,15 @@ void mark_characters(text_view bytes, std::size_t length, bool boundary, std::ui
 // starts a character, since that depends only on the bytes before it.
 text repeated_deletion(text_view source, text_view sub, case_sense sense) {
   if (sub.empty() || source.size() < sub.size()) return text(source);
+  // two different single-byte characters that no folding makes equal to others
+  const auto plain = [&](char c) {
+    const unsigned char small = ascii_lower(static_cast<unsigned char>(c));
+    return !is_lead_byte(static_cast<unsigned char>(c)) &&
+           (sense == case_sense::exact || small < 'a' || small > 'z');
+  };
+  if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
+    return repeated_pair_deletion(source, sub[0], sub[1]);
+  }
   const scan::matcher pattern(sub, sense);
   const std::size_t m = sub.size();
   text kept(source);  // bytes [0, top) are the stack; the rest is scratch
@@ -100,9 +157,16 @@ char* spaces_block(text_view block, bool, stream_state&, char* out) {
   return write_without_spaces(block, out);
 }
 
+// The CRs open at a block's end wait for the next block, which may begin with
+// the LFs that delete them.
+char* line_breaks_block(text_view block, bool ends, stream_state& state, char* out) {
+  return delete_pairs(block, '\r', '\n', ends, state.held, out);
+}
+
 }  // namespace
 
 const stream_form spaces_stream = {1, spaces_block};
+const stream_form line_breaks_stream = {1, line_breaks_block};
 
 text delete_line_breaks(text_view source) {
   return repeated_deletion(source, "\r\n", case_sense::exact);

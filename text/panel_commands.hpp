@@ -32,8 +32,9 @@ struct panel_command {
   bool reads_case_flag;
   field writes;
   text (*run)(const command_input&);
-  // The same command a block at a time, for a result that depends on each
-  // character alone; nullptr where a character's result depends on others.
+  // The same command a block at a time, where what the blocks before leave
+  // to the next is small (stream.hpp); nullptr where a block would need the
+  // whole text before it.
   const stream_form* streams;
 };
 
@@ -43,7 +44,8 @@ inline constexpr auto panel_commands = std::to_array<panel_command>({
      [](const command_input& in) { return delete_spaces(in.source); },
      &spaces_stream},
     {"line-breaks", "delete CR LF until none is left", false, false, field::result,
-     [](const command_input& in) { return delete_line_breaks(in.source); }, nullptr},
+     [](const command_input& in) { return delete_line_breaks(in.source); },
+     &line_breaks_stream},
     {"tab-line-breaks", "delete TAB CR LF until none is left", false, false, field::result,
      [](const command_input& in) { return delete_tab_line_breaks(in.source); }, nullptr},
     {"delete-text", "delete every occurrence of the --content text until none is left", true, true,

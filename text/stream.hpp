@@ -1,9 +1,12 @@
-// The commands whose result depends on each character alone, converted a
-// block at a time, so that a text of any size passes through bounded memory.
-// Cut at character boundaries into blocks, each converted with the state the
-// blocks before it left, a text gives exactly the bytes of the whole-text
-// command: the same characters meet the same rule, and the state carries the
-// only thing a block cannot see, whether a byte came before it.
+// The commands whose result depends on each character alone, and the
+// deletion of line breaks, converted a block at a time, so that a text of any
+// size passes through bounded memory. Cut at character boundaries into blocks,
+// each converted with the state the blocks before it left, a text gives
+// exactly the bytes of the whole-text command: the same characters meet the
+// same rule, and the state carries the only things a block cannot see, whether
+// a byte came before it, and the CRs at the end of the blocks before that an
+// LF may still delete. Those wait as a count and need room only when they are
+// written, so only a run of CRs as long as the text needs room as large.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +19,9 @@ namespace mosuo {
 // What the blocks before leave to the next.
 struct stream_state {
   bool begun = false;  // a byte is converted: the next starts with a separator
+  // Output bytes held back, that a later block writes or drops: the CRs at
+  // the end of a block that LFs in the next may delete.
+  std::size_t held = 0;
 };
 
 // How a command converts one block of its text.
@@ -24,14 +30,16 @@ struct stream_form {
   // Writes the conversion of `block`, which starts and ends at character
   // boundaries or at the text's end, at `out` and returns the end of it.
   // `ends` is true for the block the text ends with, which may be empty.
-  // `out` has room for stream_room(form, block.size()) bytes.
+  // `out` has room for stream_room(form, block.size(), state) bytes.
   char* (*convert)(text_view block, bool ends, stream_state& state, char* out);
 };
 
-// Room for a block's output: its bytes, the byte list's braces, and a block
-// of 64 bytes that the block paths write whole past the end.
-constexpr std::size_t stream_room(const stream_form& form, std::size_t block_size) {
-  return form.bytes_per_byte * block_size + 2 + blocks::size;
+// Room for a block's output: its bytes, the byte list's braces, the bytes
+// held back before it, and a block of 64 bytes that the block paths write
+// whole past the end.
+constexpr std::size_t stream_room(const stream_form& form, std::size_t block_size,
+                                  const stream_state& state) {
+  return form.bytes_per_byte * block_size + 2 + state.held + blocks::size;
 }
 
 // How many bytes from the start of `bytes`, which starts at a character
@@ -63,6 +71,7 @@ class text_stream {
 
 // The commands that stream (panel_commands.hpp names each row's form).
 extern const stream_form spaces_stream;
+extern const stream_form line_breaks_stream;
 extern const stream_form byte_list_stream;
 extern const stream_form hex_stream;
 extern const stream_form upper_case_stream;

@@ -1,7 +1,7 @@
 // The block masks and the walk over blocks against byte-by-byte stepping.
 #include <gtest/gtest.h>
 
-#include <algorithm>  // std::min
+#include <algorithm>  // std::min, std::max
 #include <random>
 #include <string>
 #include <vector>
@@ -36,14 +36,18 @@ TEST(Blocks, MasksAndCharactersMatchByteByByteStepping) {
     const blocks::characters c = blocks::step(b.high, first_is_second_byte);
     // a byte of the block, or one that differs from it in the high bit only
     const auto wanted = static_cast<unsigned char>(bytes[rng() % 64] ^ (rng() & 0x80));
+    // a range around the wanted byte, often one of its ends, at times all 256
+    const int from = round % 7 == 0 ? 0 : std::max(0, wanted - static_cast<int>(rng() % 4 * 40));
+    const int to = round % 7 == 0 ? 255 : std::min(255, wanted + static_cast<int>(rng() % 4 * 40));
 
-    std::uint64_t high = 0, spaces = 0, equal = 0, leads = 0, second_bytes = 0;
+    std::uint64_t high = 0, spaces = 0, equal = 0, between = 0, leads = 0, second_bytes = 0;
     bool second = first_is_second_byte;
     for (int i = 0; i < 64; ++i) {
       const auto byte = static_cast<unsigned char>(bytes[i]);
       high |= std::uint64_t{byte >= 0x80} << i;
       spaces |= std::uint64_t{byte == ' '} << i;
       equal |= std::uint64_t{byte == wanted} << i;
+      between |= std::uint64_t{byte >= from && byte <= to} << i;
       second_bytes |= std::uint64_t{second} << i;
       const bool lead = !second && byte >= 0x80;
       leads |= std::uint64_t{lead} << i;
@@ -52,6 +56,8 @@ TEST(Blocks, MasksAndCharactersMatchByteByByteStepping) {
     ASSERT_EQ(b.high, high) << testing::PrintToString(bytes);
     ASSERT_EQ(b.equal(' '), spaces) << testing::PrintToString(bytes);
     ASSERT_EQ(b.equal(wanted), equal) << testing::PrintToString(bytes) << " " << int{wanted};
+    ASSERT_EQ(b.between(static_cast<unsigned char>(from), static_cast<unsigned char>(to)), between)
+        << testing::PrintToString(bytes) << " " << from << " to " << to;
     ASSERT_EQ(c.leads, leads) << testing::PrintToString(bytes) << " " << first_is_second_byte;
     ASSERT_EQ(c.second_bytes, second_bytes) << testing::PrintToString(bytes);
     ASSERT_EQ(c.next_starts_with_second_byte, second);

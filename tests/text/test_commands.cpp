@@ -38,6 +38,10 @@ TEST(DeleteLineBreaks, RepeatsUntilNoneIsLeft) {
       {"a\r\n\xB0\r\n", "a\xB0\r\n"},  // B0 takes the CR with it
       {"\r\r\r\n\n\n", ""},
       {"\n\r", "\n\r"},
+      // across the edge of a block of 64 bytes
+      {std::string(62, 'a') + "\r\r\n\n", std::string(62, 'a')},
+      {std::string(63, 'a') + "\xB0\r\n\n", std::string(63, 'a') + "\xB0\r\n\n"},
+      {std::string(61, 'a') + "\xB0\r\r\n\n", std::string(61, 'a') + "\xB0\r\n"},
   };
   for (const case_row& r : rows) EXPECT_EQ(delete_line_breaks(r.source), r.expected) << r.source;
 }

@@ -61,6 +61,35 @@ TEST(CommandsDifferential, ConversionsEqualPieceByPieceConstruction) {
   }
 }
 
+TEST(CommandsDifferential, EveryDoubleByteCharacterChangesCaseAsThePlainRuleWhereverItFalls) {
+  auto expect_plain_rule = [](const std::string& source, int lead) {
+    ASSERT_EQ(to_upper_case(source), reference::convert_case(source, true)) << "lead " << lead;
+    ASSERT_EQ(to_lower_case(source), reference::convert_case(source, false)) << "lead " << lead;
+  };
+  // One text a lead byte, with every second byte after it once, at shifting
+  // places in the blocks, and a lone lead byte at the end.
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    std::string source;
+    for (int second = 1; second <= 0xFF; ++second) {
+      source.append(static_cast<std::size_t>(second % 3), second % 2 ? 'q' : 'Q');
+      source += {static_cast<char>(lead), static_cast<char>(second)};
+    }
+    expect_plain_rule(source + static_cast<char>(lead), lead);
+  }
+  // The lead byte last in each block of 64 and its second byte first in the
+  // next, for the letter rows' lead bytes (A3, A6, A7) and those around them;
+  // 中 fills the blocks between.
+  std::string fill;
+  for (int k = 0; k < 31; ++k) fill += "\xD6\xD0";
+  for (int lead = 0xA1; lead <= 0xA8; ++lead) {
+    std::string source = "q" + fill + static_cast<char>(lead);
+    for (int second = 1; second <= 0xFF; ++second) {
+      source += static_cast<char>(second) + fill + static_cast<char>(lead);
+    }
+    expect_plain_rule(source, lead);
+  }
+}
+
 TEST(CommandsDifferential, NumbersReadAsThePlainRuleReadsThem) {
   random_text::generator gen(15);
   for (int i = 0; i < rounds; ++i) {

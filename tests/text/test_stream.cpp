@@ -2,11 +2,13 @@
 // whole-text functions.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "random_text.hpp"
-#include "text/bytes.hpp"  // bytes_to_text
+#include "text/bytes.hpp"     // bytes_to_text
+#include "text/commands.hpp"  // delete_line_breaks
 #include "text/panel_commands.hpp"
 #include "text/stream.hpp"
 
@@ -66,6 +68,11 @@ TEST(Stream, EdgesBetweenPiecesComeOutAsInTheWholeText) {
       {upper_case_stream, {"a\xA3"}, "A\xA3"},              // a lone lead byte at the end
       {full_width_stream, {"\xA3", "\xFB", "1\xA3", "\xFD"}, "{1}"},  // ｛ and ｝ cut in two
       {full_width_stream, {"\xD6\xA3", "\xFB"}, "\xD6\xA3\xFB"},      // A3 as a second byte
+      {line_breaks_stream, {"a\r", "\nb"}, "ab"},                     // CR LF cut in two
+      {line_breaks_stream, {"\r\r", "", "\n", "\n"}, ""},             // CRs wait for LFs pieces on
+      {line_breaks_stream, {"\r\r", "\r\n", "x\n"}, "\r\rx\n"},       // and a byte closes them
+      {line_breaks_stream, {"a\r"}, "a\r"},                           // a CR at the end stays
+      {line_breaks_stream, {"\r", "\xB0", "\r\n"}, "\r\xB0\r\n"},     // B0 takes the CR with it
   };
   for (const row& r : rows) {
     EXPECT_EQ(streamed(r.form, r.pieces), r.expected) << testing::PrintToString(r.pieces);
@@ -95,6 +102,25 @@ TEST(Stream, EveryStreamingCommandGivesTheWholeTextsBytesInAnyPieces) {
       ASSERT_EQ(streamed(*command.streams, pieces), whole)
           << command.name << " of " << testing::PrintToString(pieces);
     }
+  }
+}
+
+TEST(Stream, LineBreaksWaitingAtAPiecesEndGoOrStayAsInTheWholeText) {
+  // runs of CRs and LFs, cut anywhere, with lead bytes that take a CR or LF
+  std::mt19937 rng(32);
+  constexpr char bytes[] = {'\r', '\r', '\n', '\n', 'a', '\xB0'};
+  for (int round = 0; round < 20000; ++round) {
+    std::string input(rng() % 40, ' ');
+    for (char& c : input) c = bytes[rng() % sizeof bytes];
+    std::vector<std::string> pieces;
+    for (std::size_t at = 0; at < input.size();) {
+      const std::size_t size = rng() % 6;
+      pieces.push_back(input.substr(at, size));
+      at += size;
+    }
+    pieces.emplace_back();
+    ASSERT_EQ(streamed(line_breaks_stream, pieces), delete_line_breaks(input))
+        << testing::PrintToString(pieces);
   }
 }
 
