@@ -60,6 +60,8 @@ class field_document {
   // A new whole value, as a command writes it or a file loads: one step of
   // the undo history, which keeps the old value.
   void assign(std::string&& value, selection before);
+  // Gives a value moved in without room its gap, copying it once.
+  void open_gap() { bytes_.open_gap(); }
   // Replaces `removed` bytes at `at` by `inserted`.
   void replace(std::int64_t at, std::int64_t removed, std::string_view inserted, edit_kind kind,
                selection before);

@@ -19,21 +19,19 @@ std::int64_t gap_buffer::room_for(std::int64_t size) {
 
 void gap_buffer::assign(std::string&& value) {
   const auto size = static_cast<std::int64_t>(value.size());
-  const std::int64_t gap = room_for(size);
-  const auto wanted = static_cast<std::size_t>(size + gap);
-  data_ = std::string();
-  // A string with far more room than that (grown by doubling) is copied as
-  // well: the field holds its bytes and the gap, not what a command reserved.
-  if (value.capacity() >= wanted && value.capacity() - wanted <= wanted / 8) {
-    data_ = std::move(value);
-  } else {
-    data_.reserve(wanted);
-    data_.append(value);
-    std::string().swap(value);
-  }
-  data_.resize(wanted);  // within the capacity: the bytes stay where they are
+  const auto wanted = static_cast<std::size_t>(size + room_for(size));
+  // A string with far more room than that (grown by doubling) gets no gap:
+  // opening one copies it, and the field holds its bytes and the gap, not
+  // what a command reserved.
+  const bool has_room = value.capacity() >= wanted && value.capacity() - wanted <= wanted / 8;
+  data_ = std::move(value);
+  if (has_room) data_.resize(wanted);  // within the capacity: the bytes stay where they are
   gap_start_ = size;
-  gap_end_ = size + gap;
+  gap_end_ = static_cast<std::int64_t>(data_.size());
+}
+
+void gap_buffer::open_gap() {
+  if (gap_length() == 0) regap(0);
 }
 
 std::string gap_buffer::take() {

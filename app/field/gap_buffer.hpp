@@ -21,10 +21,14 @@ class gap_buffer {
         data_[static_cast<std::size_t>(at < gap_start_ ? at : at + gap_length())]);
   }
 
-  // The new value is moved in with the gap open at its end, in the room the
-  // string already has beyond its bytes (`room_for`); a value without that
-  // room (or with far more) is copied once here, so that no key pays later.
+  // The new value is moved in as it is, never copied: with the gap open at
+  // its end in the room the string already has beyond its bytes
+  // (`room_for`), or with no gap when it has not that room (or far more).
   void assign(std::string&& value);
+  // Opens a gap of the usual size where there is none, copying the text
+  // once: done when the field is idle after a write, so that neither the
+  // write nor the first key pays for it (an edit before then opens it too).
+  void open_gap();
   // The room beyond a value of `size` bytes that lets it move in uncopied.
   static std::int64_t room_for(std::int64_t size);
   // Moves the value out, leaving the buffer empty.

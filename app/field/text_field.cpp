@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextCharFormat>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <algorithm>
@@ -105,6 +106,13 @@ void TextField::write(std::string&& value) {
   after_edit();
   verticalScrollBar()->setValue(0);
   show_selection_change();
+  open_gap_when_idle();
+}
+
+// A command's result arrives without room for typing; making it copies the
+// text, which waits until the new text is on the screen.
+void TextField::open_gap_when_idle() {
+  QTimer::singleShot(0, this, [this] { document_->open_gap(); });
 }
 
 // The bytes both values share at their start stay where they are, and those
@@ -153,6 +161,7 @@ void TextField::write_in_place(std::string&& value) {
   after_edit();
   verticalScrollBar()->setValue(scrolled);
   viewport()->update();
+  open_gap_when_idle();
 }
 
 void TextField::set_selection(edit::selection selected) {

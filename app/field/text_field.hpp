@@ -136,6 +136,7 @@ class TextField : public QAbstractScrollArea {
   void update_scroll_range();
   void ensure_caret_visible();
   void after_edit();
+  void open_gap_when_idle();
   void show_selection_change(bool keep_preferred_x = false);
 
   // Editing at the caret.

@@ -390,6 +390,19 @@ class TextFieldTest : public QObject {
     QCOMPARE(field_->value(), std::string("written"));
   }
 
+  // A command's result moves in without room for typing; the field makes
+  // the room once it is idle, before the first key, for a write and for a
+  // write that keeps the caret alike.
+  void a_written_value_gets_its_gap_when_the_field_is_idle() {
+    for (const bool in_place : {false, true}) {
+      std::string value(1 << 20, 'a');
+      value.shrink_to_fit();
+      in_place ? field_->write_in_place(std::move(value)) : field_->write(std::move(value));
+      QCOMPARE(field_->document().bytes().gap_length(), 0);
+      QTRY_VERIFY(field_->document().bytes().gap_length() > 0);
+    }
+  }
+
   void a_dropped_file_is_reported_and_dropped_text_inserted() {
     QSignalSpy dropped(field_.get(), &TextField::file_dropped);
     QMimeData file;

@@ -47,10 +47,10 @@ TEST(GapBuffer, RandomEditsMatchAPlainString) {
   EXPECT_EQ(buffer.size(), 0);
 }
 
-// A write leaves the gap open, so the first key after it copies nothing:
-// a value with room beyond its bytes keeps them where they are, one without
-// is copied at the write.
-TEST(GapBuffer, AWriteLeavesTheGapOpenForTheFirstKey) {
+// A write moves the value in without a copy; a value with room beyond its
+// bytes has its gap at once, one without gets it when the gap is opened (the
+// field does that when idle), and then the first key copies nothing.
+TEST(GapBuffer, AWriteMovesTheValueInAndItsGapIsOpenBeforeTheFirstKey) {
   constexpr std::int64_t size = 1 << 20;
   for (const bool with_room : {true, false}) {
     SCOPED_TRACE(with_room ? "with room" : "without room");
@@ -61,6 +61,9 @@ TEST(GapBuffer, AWriteLeavesTheGapOpenForTheFirstKey) {
     gap_buffer buffer;
     buffer.assign(std::move(value));
     EXPECT_EQ(buffer.size(), size);
+    EXPECT_EQ(buffer.piece_at(0).data(), bytes);
+    EXPECT_EQ(buffer.gap_length(), with_room ? gap_buffer::room_for(size) : 0);
+    buffer.open_gap();
     EXPECT_GE(buffer.gap_length(), gap_buffer::room_for(size));
     EXPECT_LE(buffer.gap_length(), size / 16);
     if (with_room) {
