@@ -5,16 +5,10 @@
 
 #include "app/field/code_page.hpp"
 #include "app/field/drawn_text.hpp"
+#include "field_test_support.hpp"
 
 using namespace mosuo::edit;
-
-namespace {
-
-QByteArray hex(const std::string& value) {
-  return QByteArray(value.data(), static_cast<qsizetype>(value.size())).toHex(' ');
-}
-
-}  // namespace
+using mosuo::field_test::hex;
 
 class CodePageTest : public QObject {
   Q_OBJECT

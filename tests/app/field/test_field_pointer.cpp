@@ -12,15 +12,13 @@
 
 #include "app/field/clipboard.hpp"
 #include "app/field/text_field.hpp"
+#include "field_test_support.hpp"
 
 using mosuo::TextField;
+using namespace mosuo::field_test;
 using mosuo::edit::selection;
 
 namespace {
-
-QByteArray hex(const std::string& value) {
-  return QByteArray(value.data(), static_cast<qsizetype>(value.size())).toHex(' ');
-}
 
 // Just inside the left edge of the character at `at`: the place a click there
 // puts the caret at.
@@ -38,11 +36,7 @@ class FieldPointerTest : public QObject {
 
  private slots:
   void init() {
-    field_ = std::make_unique<TextField>();
-    field_->resize(336, 232);
-    field_->show();
-    field_->activateWindow();
-    field_->setFocus();
+    field_ = shown_field();
     QVERIFY(QTest::qWaitForWindowActive(field_.get()));
   }
   void cleanup() { field_.reset(); }

@@ -16,19 +16,13 @@
 
 #include "app/field/code_page.hpp"
 #include "app/field/text_field.hpp"
+#include "field_test_support.hpp"
 
 using mosuo::TextField;
+using namespace mosuo::field_test;
 using mosuo::edit::selection;
 
 namespace {
-
-QByteArray bytes_of(const std::string& value) {
-  return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
-}
-
-QByteArray hex(const std::string& value) {
-  return bytes_of(value).toHex(' ');
-}
 
 // Plays a sequence of keys: words are key names with C- (Ctrl) and S- (Shift)
 // in front, "'text'" types the text.
@@ -71,11 +65,7 @@ class TextFieldTest : public QObject {
 
  private slots:
   void init() {
-    field_ = std::make_unique<TextField>();
-    field_->resize(336, 232);
-    field_->show();
-    field_->activateWindow();
-    field_->setFocus();
+    field_ = shown_field();
     QVERIFY(QTest::qWaitForWindowActive(field_.get()));
   }
   void cleanup() { field_.reset(); }

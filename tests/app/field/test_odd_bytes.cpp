@@ -13,15 +13,13 @@
 #include "app/field/drawn_text.hpp"
 #include "app/field/text_field.hpp"
 #include "app/user_texts.hpp"
+#include "field_test_support.hpp"
 
 using mosuo::TextField;
+using namespace mosuo::field_test;
 namespace edit = mosuo::edit;
 
 namespace {
-
-QByteArray hex(const std::string& value) {
-  return QByteArray(value.data(), static_cast<qsizetype>(value.size())).toHex(' ');
-}
 
 // The columns of a field's image that hold anything but its background, in
 // the rows of `rect`.
@@ -59,11 +57,7 @@ class OddBytesTest : public QObject {
 
  private slots:
   void init() {
-    field_ = std::make_unique<TextField>();
-    field_->resize(336, 232);
-    field_->show();
-    field_->activateWindow();
-    field_->setFocus();
+    field_ = shown_field();
     QVERIFY(QTest::qWaitForWindowActive(field_.get()));
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
