@@ -306,7 +306,7 @@ void MainWindow::normalise_source() {
 void MainWindow::run(const panel_command& command) {
   const busy_cursor busy;
   text result;
-  {  // the copies read go before the result moves in, which may copy it to make room
+  {  // the copies read are freed before the result moves in and its gap is opened
     const text source = read(source_field);
     const text content = command.reads_content ? read(content_field) : text();
     result = command.run({source, content, case_flag_});

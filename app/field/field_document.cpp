@@ -43,7 +43,7 @@ void field_document::assign(std::string&& value, selection before) {
   std::string old = bytes_.take();
   const text_change change = change_of(0, old, inserted);
   // The old value goes to the history first, which lets go of one too large
-  // to keep before the new one moves in (and may be copied to make room).
+  // to keep before the new one moves in.
   history_.record({.at = 0,
                    .removed = std::move(old),
                    .inserted = inserted,

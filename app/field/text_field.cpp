@@ -85,8 +85,9 @@ void TextField::update_fonts() {
     document_ = std::make_unique<edit::field_document>(edit::gbk_map(), *advances_);
     document_->on_change([this] { keep_primary_selection(); },
                          [this](const edit::text_change& change) {
-                           if (QAccessible::isActive())
-                             QAccessible::queryAccessibleInterface(this);  // it tells them
+                           // the field's accessible interface, made now if need be,
+                           // tells screen readers of the change
+                           if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);
                            emit bytes_replaced(change);
                          });
   } else {
