@@ -1,15 +1,14 @@
 #include <algorithm>  // std::copy
 #include <array>
-#include <bit>  // std::countr_zero
 #include <cstdint>
 #include <cstring>  // memcpy
 
-#include "text/blocks.hpp"
+#include "text/blocks.hpp"  // blocks::size
 #include "text/bytes.hpp"
 #include "text/commands.hpp"
+#include "text/kernels.hpp"
 #include "text/scan.hpp"
 #include "text/stream.hpp"
-#include "text/words.hpp"
 
 namespace mosuo {
 namespace {
@@ -189,138 +188,32 @@ text from_byte_list(text_view source) {
 
 namespace {
 
-// The rows of GBK that hold letter pairs: capitals from `first` to `last`,
-// each small letter `offset` above its capital.
-struct letter_row {
-  unsigned char lead, first, last, offset;
-};
-constexpr letter_row letter_rows[] = {
-    {0xA3, 0xC1, 0xDA, 0x20},  // full-width Latin
-    {0xA6, 0xA1, 0xB8, 0x20},  // Greek
-    {0xA7, 0xA1, 0xC1, 0x30},  // Cyrillic
-};
-constexpr std::size_t row_count = std::size(letter_rows) + 1;  // row 0: no letters
-
-// For a lead byte, its letter row (1 to 3), or 0.
-constexpr std::array<std::uint8_t, 256> row_of_lead = [] {
-  std::array<std::uint8_t, 256> rows{};
-  for (std::size_t r = 0; r < std::size(letter_rows); ++r)
-    rows[letter_rows[r].lead] = static_cast<std::uint8_t>(r + 1);
-  return rows;
-}();
-
-// For a letter row and a second byte, what to add to the second byte.
-template <bool Upper>
-constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_change = [] {
-  std::array<std::array<std::uint8_t, 256>, row_count> change{};
-  for (std::size_t r = 0; r < std::size(letter_rows); ++r) {
-    const letter_row& row = letter_rows[r];
-    for (int capital = row.first; capital <= row.last; ++capital) {
-      if (Upper) {
-        change[r + 1][capital + row.offset] = static_cast<std::uint8_t>(-row.offset);
-      } else {
-        change[r + 1][capital] = row.offset;
-      }
-    }
-  }
-  return change;
-}();
-
-// The ASCII letters of a block changed, but none that is a second byte,
-// written whole at `out`.
-template <bool Upper>
-void write_ascii_case(const blocks::text_block& b, char* out) {
-  constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
-  // Only a second byte below 0x80 can be a letter: in most text there is none.
-  const std::uint64_t kept = b.chars.second_bytes & ~b.bytes.high;
-#if defined(MOSUO_SSE2_BLOCKS)
-  // Moved so that the first letter is the smallest signed byte, the letters
-  // are the bytes below a bound, found by one signed comparison; each changes
-  // by 0x20.
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - from_low));
-  const __m128i bound = _mm_set1_epi8(static_cast<char>(0x80 + (from_high - from_low) + 1));
-  const __m128i change = _mm_set1_epi8(0x20);
-  for (int k = 0; k < 4; ++k) {
-    const __m128i part = b.bytes.parts[k];
-    __m128i letters = _mm_and_si128(_mm_cmplt_epi8(_mm_add_epi8(part, shift), bound), change);
-    if (kept != 0) {
-      const std::uint64_t bits = kept >> (16 * k);
-      const __m128i kept_bytes = _mm_set_epi64x(
-          static_cast<long long>(blocks::spread_bits[(bits >> 8) & 0xFF]),
-          static_cast<long long>(blocks::spread_bits[bits & 0xFF]));  // 0x01 where kept
-      letters = _mm_andnot_si128(_mm_cmpgt_epi8(kept_bytes, _mm_setzero_si128()), letters);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_xor_si128(part, letters));
-  }
-#else
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  for (int k = 0; k < 8; ++k) {
-    const std::uint64_t word = b.bytes.word(k);
-    const std::uint64_t kept_bytes = blocks::spread_bits[(kept >> (8 * k)) & 0xFF] * 0x80;
-    const std::uint64_t letters =
-        words::in_range(word & low7, from_low, from_high) & ~(word & words::highs) & ~kept_bytes;
-    words::store(out + 8 * k, word ^ (letters >> 2));  // 0x80 >> 2 = 0x20
-  }
-#endif
-}
-
-// The case change of `source` written at `out`, which has room for a block
-// after it. The block masks tell which bytes are second bytes, so the ASCII
-// letters of a block change at once, and only the second bytes after the rare
-// lead bytes of the letter rows are visited one by one.
-template <bool Upper>
-void convert_case(text_view source, char* const out) {
-  const auto& change = second_byte_change<Upper>;
-  unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
-  blocks::for_each_block(source, false, [&](const blocks::text_block& b) {
-    char* const to = out + b.offset;
-    write_ascii_case<Upper>(b, to);
-    // the rows' leads, A3 to A7; A4 and A5 change nothing
-    const std::uint64_t row_leads = b.bytes.between(0xA3, 0xA7) & b.chars.leads;
-    // The second bytes change in the output, where they stand unchanged. The
-    // first changes without a branch, which text where the rows' characters
-    // come and go would mispredict: with none, the block's last byte changes
-    // by nothing. A lone lead byte at the end meets a zero byte past the
-    // text, which no row changes.
-    auto change_second = [&](int k, unsigned char keep) {
-      const auto lead = k == 0 ? carried_lead : static_cast<unsigned char>(b.bytes.bytes[k - 1]);
-      const auto second = static_cast<unsigned char>(to[k]);
-      to[k] = static_cast<char>(second + (change[row_of_lead[lead]][second] & keep));
-    };
-    std::uint64_t seconds = (row_leads << 1) | std::uint64_t{carried_lead != 0};
-    change_second(std::countr_zero(seconds | std::uint64_t{1} << 63),
-                  static_cast<unsigned char>(0u - (seconds != 0)));  // arithmetic, not a branch
-    for (seconds &= seconds - 1; seconds != 0; seconds &= seconds - 1) {
-      change_second(std::countr_zero(seconds), 0xFF);
-    }
-    carried_lead = row_leads >> 63 != 0 ? static_cast<unsigned char>(b.bytes.bytes[63]) : 0;
-  });
-}
-
-template <bool Upper>
-text convert_case(text_view source) {
+text convert_case(text_view source, void (*write_case)(text_view, char*)) {
   text out(source.size() + blocks::size, '\0');  // room for the last block written whole
-  convert_case<Upper>(source, out.data());
+  write_case(source, out.data());
   out.resize(source.size());
   return out;
 }
 
-template <bool Upper>
-char* case_block(text_view block, bool, stream_state&, char* out) {
-  convert_case<Upper>(block, out);
+char* upper_case_block(text_view block, bool, stream_state&, char* out) {
+  active_kernels().write_upper_case(block, out);
+  return out + block.size();
+}
+char* lower_case_block(text_view block, bool, stream_state&, char* out) {
+  active_kernels().write_lower_case(block, out);
   return out + block.size();
 }
 
 }  // namespace
 
-const stream_form upper_case_stream = {1, case_block<true>};
-const stream_form lower_case_stream = {1, case_block<false>};
+const stream_form upper_case_stream = {1, upper_case_block};
+const stream_form lower_case_stream = {1, lower_case_block};
 
 text to_upper_case(text_view source) {
-  return convert_case<true>(source);
+  return convert_case(source, active_kernels().write_upper_case);
 }
 text to_lower_case(text_view source) {
-  return convert_case<false>(source);
+  return convert_case(source, active_kernels().write_lower_case);
 }
 
 namespace {

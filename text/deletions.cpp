@@ -1,81 +1,21 @@
-#include <bit>  // std::countr_zero
 #include <cstdint>
-#include <cstring>  // memcpy, memset
+#include <cstring>  // memcpy
 #include <memory>   // make_unique_for_overwrite
 
-#include "text/blocks.hpp"
 #include "text/commands.hpp"
+#include "text/kernels.hpp"
 #include "text/primitives.hpp"
 #include "text/scan.hpp"
 #include "text/stream.hpp"
-#include "text/words.hpp"
 
 namespace mosuo {
 namespace {
-
-// Marks which of the first `length` bytes start a character, the first
-// starting one if `boundary`. Whole blocks are read and marked where `bytes`
-// holds them, so up to a block of marks may be written past `length`, but
-// never past the end of `bytes`.
-void mark_characters(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks) {
-  const std::size_t whole_blocks = (length + blocks::size - 1) / blocks::size * blocks::size;
-  blocks::for_each_block(
-      bytes.substr(0, whole_blocks), !boundary, [&](const blocks::text_block& b) {
-        std::uint8_t last_marks[blocks::size];
-        const bool whole = b.present == blocks::all_bytes;
-        std::uint8_t* to = whole ? marks + b.offset : last_marks;
-        for (int k = 0; k < 8; ++k) {
-          words::store(reinterpret_cast<char*>(to + 8 * k),
-                       blocks::spread_bits[~(b.chars.second_bytes >> (8 * k)) & 0xFF]);
-        }
-        if (!whole) std::memcpy(marks + b.offset, last_marks, bytes.size() - b.offset);
-      });
-}
-
-// The repeated deletion of a sub-text of two different bytes below 0x80, CR
-// LF the most common, of a block that starts at a character boundary, written
-// at `out`: the stack needs no marks, since removing two single-byte
-// characters at a boundary leaves every other byte starting a character or
-// not as it did in the source, and the only bytes a `second` byte can remove
-// are the `first` bytes at the top that start characters, counted as `open`.
-// Any other byte closes them, so between two `first` bytes the text moves in
-// bulk; the block masks tell where the `first` bytes are and which start
-// characters. The `held` open `first` bytes of the blocks before come first;
-// those open at the end are held in turn, unwritten, unless the text `ends`.
-// `out` has room for `held` bytes and the block's.
-char* delete_pairs(text_view block, char first, char second, bool ends, std::size_t& held,
-                   char* out) {
-  std::memset(out, first, held);
-  std::size_t read = 0, top = held, open = held;
-  auto move_up_to = [&](std::size_t end) {
-    for (; open > 0 && read < end && block[read] == second; --open, ++read) --top;
-    if (read < end) {
-      std::memcpy(out + top, block.data() + read, end - read);
-      top += end - read;
-      open = 0;
-    }
-  };
-  blocks::for_each_block(block, false, [&](const blocks::text_block& b) {
-    const auto byte = static_cast<unsigned char>(first);
-    for (std::uint64_t firsts = b.bytes.equal(byte) & b.present; firsts != 0;
-         firsts &= firsts - 1) {
-      const int k = std::countr_zero(firsts);
-      move_up_to(b.offset + static_cast<std::size_t>(k));
-      out[top++] = first;
-      open = (b.chars.second_bytes >> k & 1) != 0 ? 0 : open + 1;
-      read = b.offset + static_cast<std::size_t>(k) + 1;
-    }
-  });
-  move_up_to(block.size());
-  held = ends ? 0 : open;
-  return out + (top - held);
-}
 
 text repeated_pair_deletion(text_view source, char first, char second) {
   text kept(source.size(), '\0');
   std::size_t held = 0;
   kept.resize(static_cast<std::size_t>(
-      delete_pairs(source, first, second, true, held, kept.data()) - kept.data()));
+      active_kernels().delete_pairs(source, first, second, true, held, kept.data()) - kept.data()));
   return kept;
 }
 
@@ -121,8 +61,8 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
     if (state == 0) {  // bytes that cannot start a match move over in bulk
       const std::size_t candidate = pattern.skip_to_candidate(source, read);
       if (top != read) std::memcpy(kept.data() + top, source.data() + read, candidate - read);
-      mark_characters(source.substr(read), candidate - read, next_is_boundary(),
-                      starts_character.get() + top);
+      active_kernels().mark_characters(source.substr(read), candidate - read, next_is_boundary(),
+                                       starts_character.get() + top);
       top += candidate - read;
       read = candidate;
       if (read == source.size()) break;
@@ -154,13 +94,13 @@ text delete_spaces(text_view source) {
 namespace {
 
 char* spaces_block(text_view block, bool, stream_state&, char* out) {
-  return write_without_spaces(block, out);
+  return active_kernels().write_without_spaces(block, out);
 }
 
 // The CRs open at a block's end wait for the next block, which may begin with
 // the LFs that delete them.
 char* line_breaks_block(text_view block, bool ends, stream_state& state, char* out) {
-  return delete_pairs(block, '\r', '\n', ends, state.held, out);
+  return active_kernels().delete_pairs(block, '\r', '\n', ends, state.held, out);
 }
 
 }  // namespace

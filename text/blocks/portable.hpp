@@ -1,0 +1,73 @@
+// The block masks of processors without vector instructions: eight bytes at
+// a time in a word.
+#pragma once
+
+#include <cstdint>
+
+#include "text/blocks.hpp"
+#include "text/words.hpp"
+
+namespace mosuo::blocks {
+
+// One bit for each byte of a word whose high bit is set, byte k to bit k.
+constexpr std::uint64_t gather(std::uint64_t high_bits) {
+  return ((high_bits >> 7) * 0x0102040810204080) >> 56;
+}
+
+// Exactly the bytes of `word` equal to `byte`, as high bits.
+constexpr std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  const std::uint64_t x = word ^ (words::ones * byte);
+  return ~(((x & low7) + low7) | x) & words::highs;
+}
+
+// A block of bytes and its masks: which bytes are high, which equal a byte,
+// which lie in a range (from `low` to `high`, low <= high); and the block
+// written whole, without some bytes, or with some bytes changed.
+struct portable_block {
+  const char* bytes;
+  std::uint64_t high = 0;
+
+  explicit portable_block(const char* p) : bytes(p) {
+    for (int k = 0; k < 8; ++k) high |= gather(word(k) & words::highs) << (8 * k);
+  }
+  std::uint64_t equal(unsigned char byte) const {
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 8; ++k) mask |= gather(equal_bytes(word(k), byte)) << (8 * k);
+    return mask;
+  }
+  // The bytes below 0x80 and those from 0x80, each a range of seven-bit values.
+  std::uint64_t between(unsigned char low, unsigned char high) const {
+    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+    std::uint64_t mask = 0;
+    for (int k = 0; k < 8; ++k) {
+      const std::uint64_t w = word(k);
+      std::uint64_t in = 0;
+      if (low < 0x80) {
+        in |= words::in_range(w & low7, low, high < 0x80 ? high : 0x7F) & ~w;
+      }
+      if (high >= 0x80) {
+        in |= words::in_range(w & low7, static_cast<unsigned char>(low < 0x80 ? 0 : low & 0x7F),
+                              high & 0x7F) &
+              w;
+      }
+      mask |= gather(in & words::highs) << (8 * k);
+    }
+    return mask;
+  }
+
+  void write(char* out) const { std::memcpy(out, bytes, size); }
+  char* write_kept(std::uint64_t keep, char* out) const {
+    return write_kept_one_by_one(bytes, keep, out);
+  }
+  // The bytes of `where` with `bits` flipped.
+  void write_flipped(std::uint64_t where, unsigned char bits, char* out) const {
+    for (int k = 0; k < 8; ++k) {
+      words::store(out + 8 * k, word(k) ^ (spread_bits[(where >> (8 * k)) & 0xFF] * bits));
+    }
+  }
+
+  std::uint64_t word(int k) const { return words::load(bytes + 8 * k); }
+};
+
+}  // namespace mosuo::blocks

@@ -1,0 +1,91 @@
+// The conversions' block loops: letter case.
+#include <array>
+
+#include "text/kernels/level.hpp"
+
+namespace mosuo::MOSUO_LEVEL {
+namespace {
+
+// The rows of GBK that hold letter pairs: capitals from `first` to `last`,
+// each small letter `offset` above its capital.
+struct letter_row {
+  unsigned char lead, first, last, offset;
+};
+constexpr letter_row letter_rows[] = {
+    {0xA3, 0xC1, 0xDA, 0x20},  // full-width Latin
+    {0xA6, 0xA1, 0xB8, 0x20},  // Greek
+    {0xA7, 0xA1, 0xC1, 0x30},  // Cyrillic
+};
+constexpr std::size_t row_count = std::size(letter_rows) + 1;  // row 0: no letters
+
+// For a lead byte, its letter row (1 to 3), or 0.
+constexpr std::array<std::uint8_t, 256> row_of_lead = [] {
+  std::array<std::uint8_t, 256> rows{};
+  for (std::size_t r = 0; r < std::size(letter_rows); ++r)
+    rows[letter_rows[r].lead] = static_cast<std::uint8_t>(r + 1);
+  return rows;
+}();
+
+// For a letter row and a second byte, what to add to the second byte.
+template <bool Upper>
+constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_change = [] {
+  std::array<std::array<std::uint8_t, 256>, row_count> change{};
+  for (std::size_t r = 0; r < std::size(letter_rows); ++r) {
+    const letter_row& row = letter_rows[r];
+    for (int capital = row.first; capital <= row.last; ++capital) {
+      if (Upper) {
+        change[r + 1][capital + row.offset] = static_cast<std::uint8_t>(-row.offset);
+      } else {
+        change[r + 1][capital] = row.offset;
+      }
+    }
+  }
+  return change;
+}();
+
+// The case change of `source` written at `out`, which has room for a block
+// after it. The block masks tell which bytes are second bytes, so the ASCII
+// letters of a block change at once (each by 0x20), and only the second
+// bytes after the rare lead bytes of the letter rows are visited one by one.
+template <bool Upper>
+void write_case(text_view source, char* const out) {
+  constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
+  const auto& change = second_byte_change<Upper>;
+  unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
+  blocks::for_each_block<block>(source, false, [&](const blocks::text_block<block>& b) {
+    char* const to = out + b.offset;
+    b.bytes.write_flipped(b.bytes.between(from_low, from_high) & ~b.chars.second_bytes, 0x20, to);
+    // the rows' leads, A3 to A7; A4 and A5 change nothing
+    const std::uint64_t row_leads = b.bytes.between(0xA3, 0xA7) & b.chars.leads;
+    // The second bytes change in the output, where they stand unchanged. The
+    // first changes without a branch, which text where the rows' characters
+    // come and go would mispredict: with none, the block's last byte changes
+    // by nothing. A lone lead byte at the end meets a zero byte past the
+    // text, which no row changes.
+    auto change_second = [&](int k, unsigned char keep) {
+      const auto lead = k == 0 ? carried_lead : static_cast<unsigned char>(b.bytes.bytes[k - 1]);
+      const auto second = static_cast<unsigned char>(to[k]);
+      to[k] = static_cast<char>(second + (change[row_of_lead[lead]][second] & keep));
+    };
+    std::uint64_t seconds = (row_leads << 1) | std::uint64_t{carried_lead != 0};
+    change_second(std::countr_zero(seconds | std::uint64_t{1} << 63),
+                  static_cast<unsigned char>(0u - (seconds != 0)));  // arithmetic, not a branch
+    for (seconds &= seconds - 1; seconds != 0; seconds &= seconds - 1) {
+      change_second(std::countr_zero(seconds), 0xFF);
+    }
+    carried_lead = row_leads >> 63 != 0 ? static_cast<unsigned char>(b.bytes.bytes[63]) : 0;
+  });
+}
+
+}  // namespace
+
+void write_upper_case(text_view text, char* out) {
+  write_case<true>(text, out);
+}
+void write_lower_case(text_view text, char* out) {
+  write_case<false>(text, out);
+}
+
+}  // namespace mosuo::MOSUO_LEVEL
+
+#include "text/kernels/level_end.hpp"

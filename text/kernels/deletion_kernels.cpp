@@ -1,0 +1,89 @@
+// The deletions' block loops: spaces, pairs of single-byte characters (CR LF
+// above all), and the character marks of the repeated deletion.
+#include "text/kernels/level.hpp"
+
+namespace mosuo::MOSUO_LEVEL {
+
+constexpr unsigned char space = 0x20;
+constexpr unsigned char full_width_space_byte = 0xA1;  // A1 A1
+
+// ASCII spaces and full-width spaces at character boundaries dropped; a
+// full-width space may begin in one block and end in the next.
+char* write_without_spaces(text_view t, char* out) {
+  bool drop_first = false;  // the second byte of a full-width space begun in the block before
+  blocks::for_each_block<block>(t, false, [&](const blocks::text_block<block>& b) {
+    const std::uint64_t a1 = b.bytes.equal(full_width_space_byte);
+    const std::size_t next = b.offset + blocks::size;
+    const std::uint64_t a1_after =
+        (a1 >> 1) | (std::uint64_t{next < t.size() &&
+                                   static_cast<unsigned char>(t[next]) == full_width_space_byte}
+                     << 63);
+    const std::uint64_t full_width_leads = b.chars.leads & a1 & a1_after;
+    const std::uint64_t drop = (b.bytes.equal(space) & ~b.chars.second_bytes) | full_width_leads |
+                               (full_width_leads << 1) | std::uint64_t{drop_first};
+    out = b.bytes.write_kept(~drop & b.present, out);
+    drop_first = (full_width_leads >> 63) != 0;
+  });
+  return out;
+}
+
+// The repeated deletion of a sub-text of two different bytes below 0x80, CR
+// LF the most common, of a piece of text that starts at a character boundary
+// (a stream's block, or the whole text), written at `out`: the stack needs no marks, since removing
+// two single-byte characters at a boundary leaves every other byte starting a character or not as
+// it did in the source, and the only bytes a `second` byte can remove are the `first` bytes at the
+// top that start characters, counted as `open`. Any other byte closes them, so between two `first`
+// bytes the text moves in bulk; the block masks tell where the `first` bytes are and which start
+// characters. The `held` open `first` bytes of the blocks before come first;
+// those open at the end are held in turn, unwritten, unless the text `ends`.
+// `out` has room for `held` bytes and the piece's.
+char* delete_pairs(text_view piece, char first, char second, bool ends, std::size_t& held,
+                   char* out) {
+  std::memset(out, first, held);
+  std::size_t read = 0, top = held, open = held;
+  auto move_up_to = [&](std::size_t end) {
+    for (; open > 0 && read < end && piece[read] == second; --open, ++read) --top;
+    if (read < end) {
+      std::memcpy(out + top, piece.data() + read, end - read);
+      top += end - read;
+      open = 0;
+    }
+  };
+  blocks::for_each_block<block>(piece, false, [&](const blocks::text_block<block>& b) {
+    const auto byte = static_cast<unsigned char>(first);
+    for (std::uint64_t firsts = b.bytes.equal(byte) & b.present; firsts != 0;
+         firsts &= firsts - 1) {
+      const int k = std::countr_zero(firsts);
+      move_up_to(b.offset + static_cast<std::size_t>(k));
+      out[top++] = first;
+      open = (b.chars.second_bytes >> k & 1) != 0 ? 0 : open + 1;
+      read = b.offset + static_cast<std::size_t>(k) + 1;
+    }
+  });
+  move_up_to(piece.size());
+  held = ends ? 0 : open;
+  return out + (top - held);
+}
+
+// Marks which of the first `length` bytes start a character, the first
+// starting one if `boundary`. Whole blocks are read and marked where `bytes`
+// holds them, so up to a block of marks may be written past `length`, but
+// never past the end of `bytes`.
+void mark_characters(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks) {
+  const std::size_t whole_blocks = (length + blocks::size - 1) / blocks::size * blocks::size;
+  blocks::for_each_block<block>(
+      bytes.substr(0, whole_blocks), !boundary, [&](const blocks::text_block<block>& b) {
+        std::uint8_t last_marks[blocks::size];
+        const bool whole = b.present == blocks::all_bytes;
+        std::uint8_t* to = whole ? marks + b.offset : last_marks;
+        for (int k = 0; k < 8; ++k) {
+          words::store(reinterpret_cast<char*>(to + 8 * k),
+                       blocks::spread_bits[~(b.chars.second_bytes >> (8 * k)) & 0xFF]);
+        }
+        if (!whole) std::memcpy(marks + b.offset, last_marks, bytes.size() - b.offset);
+      });
+}
+
+}  // namespace mosuo::MOSUO_LEVEL
+
+#include "text/kernels/level_end.hpp"

@@ -1,0 +1,21 @@
+// The kernels of one level, as text/kernels.hpp's table lists them; each
+// source of text/kernels/ defines its family's. Included by
+// text/kernels/level.hpp, inside the level's region.
+#pragma once
+
+#include "text/kernels.hpp"
+
+namespace mosuo::MOSUO_LEVEL {
+
+char* write_without_spaces(text_view text, char* out);
+char* delete_pairs(text_view piece, char first, char second, bool ends, std::size_t& held,
+                   char* out);
+void mark_characters(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks);
+
+void write_upper_case(text_view text, char* out);
+void write_lower_case(text_view text, char* out);
+
+std::vector<block_view> describe_blocks(text_view text, bool first_is_second_byte,
+                                        unsigned char byte, unsigned char low, unsigned char high);
+
+}  // namespace mosuo::MOSUO_LEVEL

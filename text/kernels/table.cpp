@@ -1,0 +1,20 @@
+// The level's kernels as one table, which text/kernel_choice.cpp chooses
+// among.
+#include "text/kernels/level.hpp"
+
+namespace mosuo::MOSUO_LEVEL {
+
+extern const kernels table;
+const kernels table = {
+    .level = kernel_level::MOSUO_LEVEL,
+    .write_without_spaces = write_without_spaces,
+    .delete_pairs = delete_pairs,
+    .mark_characters = mark_characters,
+    .write_upper_case = write_upper_case,
+    .write_lower_case = write_lower_case,
+    .describe_blocks = describe_blocks,
+};
+
+}  // namespace mosuo::MOSUO_LEVEL
+
+#include "text/kernels/level_end.hpp"
