@@ -9,6 +9,7 @@
 #include "text/kernels.hpp"
 #include "text/scan.hpp"
 #include "text/stream.hpp"
+#include "text/written_text.hpp"
 
 namespace mosuo {
 namespace {
@@ -84,9 +85,8 @@ char* hex_block(text_view block, bool, stream_state& state, char* out) {
 // A whole text is one block that ends it.
 text convert_whole(const stream_form& form, text_view source) {
   stream_state state;
-  text out(stream_room(form, source.size(), state), '\0');
-  out.resize(static_cast<std::size_t>(form.convert(source, true, state, out.data()) - out.data()));
-  return out;
+  return written_text(stream_room(form, source.size(), state),
+                      [&](char* out) { return form.convert(source, true, state, out); });
 }
 
 }  // namespace
@@ -189,10 +189,11 @@ text from_byte_list(text_view source) {
 namespace {
 
 text convert_case(text_view source, void (*write_case)(text_view, char*)) {
-  text out(source.size() + blocks::size, '\0');  // room for the last block written whole
-  write_case(source, out.data());
-  out.resize(source.size());
-  return out;
+  // room for the last block written whole
+  return written_text(source.size() + blocks::size, [&](char* out) {
+    write_case(source, out);
+    return out + source.size();
+  });
 }
 
 char* upper_case_block(text_view block, bool, stream_state&, char* out) {

@@ -7,16 +7,16 @@
 #include "text/primitives.hpp"
 #include "text/scan.hpp"
 #include "text/stream.hpp"
+#include "text/written_text.hpp"
 
 namespace mosuo {
 namespace {
 
 text repeated_pair_deletion(text_view source, char first, char second) {
-  text kept(source.size(), '\0');
-  std::size_t held = 0;
-  kept.resize(static_cast<std::size_t>(
-      active_kernels().delete_pairs(source, first, second, true, held, kept.data()) - kept.data()));
-  return kept;
+  return written_text(source.size(), [&](char* kept) {
+    std::size_t held = 0;
+    return active_kernels().delete_pairs(source, first, second, true, held, kept);
+  });
 }
 
 // Removes the leftmost occurrence of `sub` and searches again from the start,
@@ -25,20 +25,10 @@ text repeated_pair_deletion(text_view source, char first, char second) {
 // of the whole working text, and removing it may let a new one form across
 // the join, which the next bytes complete. Each kept byte remembers whether it
 // starts a character, since that depends only on the bytes before it.
-text repeated_deletion(text_view source, text_view sub, case_sense sense) {
-  if (sub.empty() || source.size() < sub.size()) return text(source);
-  // two different single-byte characters that no folding makes equal to others
-  const auto plain = [&](char c) {
-    const unsigned char small = ascii_lower(static_cast<unsigned char>(c));
-    return !is_lead_byte(static_cast<unsigned char>(c)) &&
-           (sense == case_sense::exact || small < 'a' || small > 'z');
-  };
-  if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
-    return repeated_pair_deletion(source, sub[0], sub[1]);
-  }
-  const scan::matcher pattern(sub, sense);
-  const std::size_t m = sub.size();
-  text kept(source);  // bytes [0, top) are the stack; the rest is scratch
+// The kept bytes are written at `kept`, which has room for the source; returns
+// their end.
+char* repeated_deletion_into(text_view source, const scan::matcher& pattern, char* kept) {
+  const std::size_t m = pattern.size();
   // Bytes, not bits: faster. Each mark is written before it is read, so none
   // is cleared first.
   const auto starts_character = std::make_unique_for_overwrite<std::uint8_t[]>(source.size());
@@ -60,7 +50,7 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
   for (std::size_t read = 0; read < source.size();) {
     if (state == 0) {  // bytes that cannot start a match move over in bulk
       const std::size_t candidate = pattern.skip_to_candidate(source, read);
-      if (top != read) std::memcpy(kept.data() + top, source.data() + read, candidate - read);
+      std::memcpy(kept + top, source.data() + read, candidate - read);
       active_kernels().mark_characters(source.substr(read), candidate - read, next_is_boundary(),
                                        starts_character.get() + top);
       top += candidate - read;
@@ -81,8 +71,25 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
       }
     }
   }
-  kept.resize(top);
-  return kept;
+  return kept + top;
+}
+
+// The repeated deletion, with a faster path for the pairs of single-byte
+// characters.
+text repeated_deletion(text_view source, text_view sub, case_sense sense) {
+  if (sub.empty() || source.size() < sub.size()) return text(source);
+  // two different single-byte characters that no folding makes equal to others
+  const auto plain = [&](char c) {
+    const unsigned char small = ascii_lower(static_cast<unsigned char>(c));
+    return !is_lead_byte(static_cast<unsigned char>(c)) &&
+           (sense == case_sense::exact || small < 'a' || small > 'z');
+  };
+  if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
+    return repeated_pair_deletion(source, sub[0], sub[1]);
+  }
+  return written_text(source.size(), [&](char* kept) {
+    return repeated_deletion_into(source, scan::matcher(sub, sense), kept);
+  });
 }
 
 }  // namespace

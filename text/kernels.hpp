@@ -35,7 +35,7 @@ struct block_view {
   std::uint64_t present, high, leads, second_bytes;
   std::uint64_t equal, between;  // the bytes equal to a byte, and within a range
   std::string without_equal;     // the present bytes but those equal to it
-  std::string flipped;           // the block with the bits of the byte flipped within the range
+  std::string flipped;  // the block with the byte's bits flipped within the range, but not in it
 };
 
 struct kernels {

@@ -5,6 +5,7 @@
 #include "text/blocks.hpp"   // blocks::size
 #include "text/kernels.hpp"  // write_without_spaces
 #include "text/scan.hpp"
+#include "text/written_text.hpp"
 
 namespace mosuo {
 namespace {
@@ -82,10 +83,9 @@ text_list text_split(text_view t, text_view delimiter) {
 }
 
 text text_remove_spaces(text_view t) {
-  text result(t.size() + blocks::size, '\0');  // room for the last block written whole
-  result.resize(static_cast<std::size_t>(active_kernels().write_without_spaces(t, result.data()) -
-                                         result.data()));
-  return result;
+  // room for the last block written whole
+  return written_text(t.size() + blocks::size,
+                      [&](char* out) { return active_kernels().write_without_spaces(t, out); });
 }
 
 bool text_equal(text_view a, text_view b) {

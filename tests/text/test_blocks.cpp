@@ -70,7 +70,7 @@ TEST(Blocks, MasksAndWritesMatchByteByByteStepping) {
       leads |= std::uint64_t{s.leads[i]} << i;
       second_bytes |= std::uint64_t{s.second_bytes[i]} << i;
       if (byte != wanted) without_equal += bytes[i];
-      flipped += static_cast<char>(in_range ? byte ^ wanted : byte);
+      flipped += static_cast<char>(in_range && byte != wanted ? byte ^ wanted : byte);
     }
     const std::string shown = testing::PrintToString(bytes);
     ASSERT_EQ(b.high, high) << shown;

@@ -21,6 +21,20 @@ constexpr std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
   return ~(((x & low7) + low7) | x) & words::highs;
 }
 
+// The bytes of `word` from `low` to `high`, as high bits: the bytes below
+// 0x80 and those from 0x80, each a range of seven-bit values.
+constexpr std::uint64_t in_range_bytes(std::uint64_t word, unsigned char low, unsigned char high) {
+  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+  std::uint64_t in = 0;
+  if (low < 0x80) in |= words::in_range(word & low7, low, high < 0x80 ? high : 0x7F) & ~word;
+  if (high >= 0x80) {
+    in |= words::in_range(word & low7, static_cast<unsigned char>(low < 0x80 ? 0 : low & 0x7F),
+                          high & 0x7F) &
+          word;
+  }
+  return in & words::highs;
+}
+
 // A block of bytes and its masks: which bytes are high, which equal a byte,
 // which lie in a range (from `low` to `high`, low <= high); and the block
 // written whole, without some bytes, or with some bytes changed.
@@ -36,23 +50,9 @@ struct portable_block {
     for (int k = 0; k < 8; ++k) mask |= gather(equal_bytes(word(k), byte)) << (8 * k);
     return mask;
   }
-  // The bytes below 0x80 and those from 0x80, each a range of seven-bit values.
   std::uint64_t between(unsigned char low, unsigned char high) const {
-    constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
     std::uint64_t mask = 0;
-    for (int k = 0; k < 8; ++k) {
-      const std::uint64_t w = word(k);
-      std::uint64_t in = 0;
-      if (low < 0x80) {
-        in |= words::in_range(w & low7, low, high < 0x80 ? high : 0x7F) & ~w;
-      }
-      if (high >= 0x80) {
-        in |= words::in_range(w & low7, static_cast<unsigned char>(low < 0x80 ? 0 : low & 0x7F),
-                              high & 0x7F) &
-              w;
-      }
-      mask |= gather(in & words::highs) << (8 * k);
-    }
+    for (int k = 0; k < 8; ++k) mask |= gather(in_range_bytes(word(k), low, high)) << (8 * k);
     return mask;
   }
 
@@ -60,10 +60,15 @@ struct portable_block {
   char* write_kept(std::uint64_t keep, char* out) const {
     return write_kept_one_by_one(bytes, keep, out);
   }
-  // The bytes of `where` with `bits` flipped.
-  void write_flipped(std::uint64_t where, unsigned char bits, char* out) const {
+  // The block with `bits` flipped in its bytes from `low` to `high`, but not
+  // in those of `except`.
+  void write_flipped_between(unsigned char low, unsigned char high, std::uint64_t except,
+                             unsigned char bits, char* out) const {
     for (int k = 0; k < 8; ++k) {
-      words::store(out + 8 * k, word(k) ^ (spread_bits[(where >> (8 * k)) & 0xFF] * bits));
+      const std::uint64_t w = word(k);
+      const std::uint64_t chosen =
+          in_range_bytes(w, low, high) & ~(spread_bits[(except >> (8 * k)) & 0xFF] << 7);
+      words::store(out + 8 * k, w ^ ((chosen >> 7) * bits));
     }
   }
 

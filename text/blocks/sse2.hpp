@@ -51,15 +51,24 @@ struct sse2_block {
   char* write_kept(std::uint64_t keep, char* out) const {
     return write_kept_one_by_one(bytes, keep, out);
   }
-  // The bytes of `where` with `bits` flipped: each eight bits of the mask
-  // spread to eight bytes of 0x01 or 0x00, and those made 0xFF or 0x00.
-  void write_flipped(std::uint64_t where, unsigned char bits, char* out) const {
+  // The block with `bits` flipped in its bytes from `low` to `high`, but not
+  // in those of `except`, which are few: the range is found as in between(),
+  // and only where there are exceptions are their mask bits spread to bytes.
+  void write_flipped_between(unsigned char low, unsigned char high, std::uint64_t except,
+                             unsigned char bits, char* out) const {
+    const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - low));
+    const __m128i bound = _mm_set1_epi8(static_cast<char>(0x80 + (high - low) + 1));
     const __m128i flip = _mm_set1_epi8(static_cast<char>(bits));
     for (int k = 0; k < 4; ++k) {
-      const std::uint64_t part = where >> (16 * k);
-      const __m128i spread = _mm_set_epi64x(static_cast<long long>(spread_bits[(part >> 8) & 0xFF]),
-                                            static_cast<long long>(spread_bits[part & 0xFF]));
-      const __m128i chosen = _mm_cmpgt_epi8(spread, _mm_setzero_si128());
+      __m128i chosen = high - low == 0xFF ? _mm_set1_epi8(-1)
+                                          : _mm_cmplt_epi8(_mm_add_epi8(parts[k], shift), bound);
+      if (except != 0) {
+        const std::uint64_t part = except >> (16 * k);
+        const __m128i spread =
+            _mm_set_epi64x(static_cast<long long>(spread_bits[(part >> 8) & 0xFF]),
+                           static_cast<long long>(spread_bits[part & 0xFF]));
+        chosen = _mm_andnot_si128(_mm_cmpgt_epi8(spread, _mm_setzero_si128()), chosen);
+      }
       _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k),
                        _mm_xor_si128(parts[k], _mm_and_si128(chosen, flip)));
     }

@@ -22,7 +22,7 @@ std::vector<block_view> describe_blocks(text_view text, bool first_is_second_byt
                      {}};
         char written[2 * blocks::size];
         v.without_equal.assign(written, b.bytes.write_kept(~v.equal & b.present, written));
-        b.bytes.write_flipped(v.between, byte, written);
+        b.bytes.write_flipped_between(low, high, v.equal, byte, written);
         v.flipped.assign(written, blocks::size);
         views.push_back(std::move(v));
       });

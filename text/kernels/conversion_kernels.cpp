@@ -54,7 +54,9 @@ void write_case(text_view source, char* const out) {
   unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
   blocks::for_each_block<block>(source, false, [&](const blocks::text_block<block>& b) {
     char* const to = out + b.offset;
-    b.bytes.write_flipped(b.bytes.between(from_low, from_high) & ~b.chars.second_bytes, 0x20, to);
+    // only a second byte below 0x80 can be a letter: in most text there is none
+    b.bytes.write_flipped_between(from_low, from_high, b.chars.second_bytes & ~b.bytes.high, 0x20,
+                                  to);
     // the rows' leads, A3 to A7; A4 and A5 change nothing
     const std::uint64_t row_leads = b.bytes.between(0xA3, 0xA7) & b.chars.leads;
     // The second bytes change in the output, where they stand unchanged. The
