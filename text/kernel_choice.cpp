@@ -13,6 +13,9 @@ extern const kernels table;
 namespace sse2 {
 extern const kernels table;
 }
+namespace avx2 {
+extern const kernels table;
+}
 #endif
 
 namespace {
@@ -24,6 +27,8 @@ const kernels* table_of(kernel_level level) {
 #if defined(__x86_64__)
     case kernel_level::sse2:
       return &sse2::table;
+    case kernel_level::avx2:
+      return &avx2::table;
 #endif
     default:
       return nullptr;
