@@ -16,6 +16,9 @@ extern const kernels table;
 namespace avx2 {
 extern const kernels table;
 }
+namespace avx512 {
+extern const kernels table;
+}
 #endif
 
 namespace {
@@ -29,6 +32,8 @@ const kernels* table_of(kernel_level level) {
       return &sse2::table;
     case kernel_level::avx2:
       return &avx2::table;
+    case kernel_level::avx512:
+      return &avx512::table;
 #endif
     default:
       return nullptr;
