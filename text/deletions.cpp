@@ -2,6 +2,7 @@
 #include <cstring>  // memcpy
 #include <memory>   // make_unique_for_overwrite
 
+#include "text/blocks.hpp"  // blocks::size
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
 #include "text/primitives.hpp"
@@ -13,7 +14,7 @@ namespace mosuo {
 namespace {
 
 text repeated_pair_deletion(text_view source, char first, char second) {
-  return written_text(source.size(), [&](char* kept) {
+  return written_text(source.size() + blocks::size, [&](char* kept) {
     std::size_t held = 0;
     return active_kernels().delete_pairs(source, first, second, true, held, kept);
   });

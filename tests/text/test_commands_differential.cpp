@@ -2,6 +2,8 @@
 // texts rich in the bytes that trip up stepping and folding.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "command_reference.hpp"
 #include "random_text.hpp"
 #include "text/bytes.hpp"
@@ -25,6 +27,20 @@ TEST(CommandsDifferential, RepeatedDeletionEqualsTheSearchAndRemoveLoop) {
               reference::repeated_deletion(source, "\r\n", case_sense::exact));
     ASSERT_EQ(delete_tab_line_breaks(source),
               reference::repeated_deletion(source, "\t\r\n", case_sense::exact));
+  }
+}
+
+TEST(CommandsDifferential, LineBreaksInBlocksOfCrsAndLfsGoAsTheLoopDeletesThem) {
+  // whole blocks of CRs, LFs and lead bytes that take one with them, where
+  // pairs nest and meet across the blocks' edges
+  std::mt19937 rng(16);
+  constexpr char bytes[] = {'\r', '\r', '\n', 'a', '\xB0'};
+  for (int i = 0; i < 20000; ++i) {
+    std::string source(64 + rng() % 200, ' ');
+    for (char& c : source) c = bytes[rng() % sizeof bytes];
+    ASSERT_EQ(delete_line_breaks(source),
+              reference::repeated_deletion(source, "\r\n", case_sense::exact))
+        << testing::PrintToString(source);
   }
 }
 

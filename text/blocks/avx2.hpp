@@ -29,6 +29,12 @@ inline constexpr std::array<std::uint64_t, 256> kept_byte_places = [] {
 MOSUO_TARGET_BEGIN(MOSUO_AVX2_FEATURES)
 
 struct avx2_block {
+  // Two comparisons a mask, and a few instructions to spread one to bytes.
+  static constexpr bool cheap_masks = true;
+  // Kept bytes are packed eight at a time, slower than copying the runs
+  // between rare deletions.
+  static constexpr bool packs_at_once = false;
+
   const char* bytes;
   std::uint64_t high;
   __m256i parts[2];
@@ -88,6 +94,21 @@ struct avx2_block {
       }
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k),
                           _mm256_xor_si256(parts[k], _mm256_and_si256(chosen, flip)));
+    }
+  }
+
+  // The block with `a` added to the bytes of `where_a` and `b` to those of
+  // `where_b`, modulo 256.
+  void write_added(std::uint64_t where_a, unsigned char a, std::uint64_t where_b, unsigned char b,
+                   char* out) const {
+    for (int k = 0; k < 2; ++k) {
+      const __m256i added =
+          _mm256_or_si256(_mm256_and_si256(spread(static_cast<std::uint32_t>(where_a >> (32 * k))),
+                                           _mm256_set1_epi8(static_cast<char>(a))),
+                          _mm256_and_si256(spread(static_cast<std::uint32_t>(where_b >> (32 * k))),
+                                           _mm256_set1_epi8(static_cast<char>(b))));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 32 * k),
+                          _mm256_add_epi8(parts[k], added));
     }
   }
 

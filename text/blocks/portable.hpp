@@ -39,6 +39,11 @@ constexpr std::uint64_t in_range_bytes(std::uint64_t word, unsigned char low, un
 // which lie in a range (from `low` to `high`, low <= high); and the block
 // written whole, without some bytes, or with some bytes changed.
 struct portable_block {
+  // Each mask costs a pass over the words: kernels ask for few.
+  static constexpr bool cheap_masks = false;
+  // Kept bytes are packed one by one.
+  static constexpr bool packs_at_once = false;
+
   const char* bytes;
   std::uint64_t high = 0;
 

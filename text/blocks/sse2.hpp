@@ -11,6 +11,11 @@
 namespace mosuo::blocks {
 
 struct sse2_block {
+  // A mask takes four comparisons, and spreading it back to bytes a table.
+  static constexpr bool cheap_masks = false;
+  // Kept bytes are packed one by one.
+  static constexpr bool packs_at_once = false;
+
   const char* bytes;
   std::uint64_t high = 0;
   __m128i parts[4];

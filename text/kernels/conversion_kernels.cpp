@@ -1,4 +1,5 @@
 // The conversions' block loops: letter case.
+#include <algorithm>  // std::ranges::all_of
 #include <array>
 
 #include "text/kernels/level.hpp"
@@ -46,9 +47,9 @@ constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_chang
 // The case change of `source` written at `out`, which has room for a block
 // after it. The block masks tell which bytes are second bytes, so the ASCII
 // letters of a block change at once (each by 0x20), and only the second
-// bytes after the rare lead bytes of the letter rows are visited one by one.
+// bytes after the lead bytes of the letter rows are visited one by one.
 template <bool Upper>
-void write_case(text_view source, char* const out) {
+void write_case_by_rows(text_view source, char* const out) {
   constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
   const auto& change = second_byte_change<Upper>;
   unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
@@ -59,24 +60,64 @@ void write_case(text_view source, char* const out) {
                                   to);
     // the rows' leads, A3 to A7; A4 and A5 change nothing
     const std::uint64_t row_leads = b.bytes.between(0xA3, 0xA7) & b.chars.leads;
-    // The second bytes change in the output, where they stand unchanged. The
-    // first changes without a branch, which text where the rows' characters
-    // come and go would mispredict: with none, the block's last byte changes
-    // by nothing. A lone lead byte at the end meets a zero byte past the
-    // text, which no row changes.
-    auto change_second = [&](int k, unsigned char keep) {
+    // The second bytes are read from the source, where they stand as in the
+    // output, and written over the output. The first is written without a
+    // branch, which text where the rows' characters come and go would
+    // mispredict: with none, a byte is written to a scratch byte instead. A
+    // lone lead byte at the end meets a zero byte past the text, which no row
+    // changes.
+    char scratch;
+    auto change_second = [&](int k, char* to_k) {
       const auto lead = k == 0 ? carried_lead : static_cast<unsigned char>(b.bytes.bytes[k - 1]);
-      const auto second = static_cast<unsigned char>(to[k]);
-      to[k] = static_cast<char>(second + (change[row_of_lead[lead]][second] & keep));
+      const auto second = static_cast<unsigned char>(b.bytes.bytes[k]);
+      *to_k = static_cast<char>(second + change[row_of_lead[lead]][second]);
     };
     std::uint64_t seconds = (row_leads << 1) | std::uint64_t{carried_lead != 0};
-    change_second(std::countr_zero(seconds | std::uint64_t{1} << 63),
-                  static_cast<unsigned char>(0u - (seconds != 0)));  // arithmetic, not a branch
+    const int first = std::countr_zero(seconds | std::uint64_t{1} << 63);
+    change_second(first, seconds != 0 ? to + first : &scratch);
     for (seconds &= seconds - 1; seconds != 0; seconds &= seconds - 1) {
-      change_second(std::countr_zero(seconds), 0xFF);
+      const int k = std::countr_zero(seconds);
+      change_second(k, to + k);
     }
     carried_lead = row_leads >> 63 != 0 ? static_cast<unsigned char>(b.bytes.bytes[63]) : 0;
   });
+}
+
+// The same where a mask costs an instruction or two: every letter of a block
+// changes at once, the ASCII letters that are not second bytes and the second
+// bytes after each row's leads that are letters of the row, without a branch
+// on the text. A row's lead at a block's end carries into the next block.
+template <bool Upper, typename Block>
+void write_case_by_masks(text_view source, char* const out) {
+  static_assert(std::ranges::all_of(
+      letter_rows, [](const letter_row& row) { return row.offset == 0x20 || row.offset == 0x30; }));
+  constexpr int sign = Upper ? -1 : 1;
+  std::uint64_t carried[std::size(letter_rows)] = {};  // bit 0: a second byte after the row's lead
+  blocks::for_each_block<Block>(source, false, [&](const blocks::text_block<Block>& b) {
+    std::uint64_t by_0x20 =
+        b.bytes.between(Upper ? 'a' : 'A', Upper ? 'z' : 'Z') & ~b.chars.second_bytes;
+    std::uint64_t by_0x30 = 0;
+    for (std::size_t r = 0; r < std::size(letter_rows); ++r) {
+      const letter_row& row = letter_rows[r];
+      const std::uint64_t leads = b.bytes.equal(row.lead) & b.chars.leads;
+      const std::uint64_t seconds = (leads << 1) | carried[r];
+      carried[r] = leads >> 63;
+      const unsigned char first = Upper ? row.first + row.offset : row.first;
+      const unsigned char last = Upper ? row.last + row.offset : row.last;
+      (row.offset == 0x20 ? by_0x20 : by_0x30) |= seconds & b.bytes.between(first, last);
+    }
+    b.bytes.write_added(by_0x20, static_cast<unsigned char>(sign * 0x20), by_0x30,
+                        static_cast<unsigned char>(sign * 0x30), out + b.offset);
+  });
+}
+
+template <bool Upper>
+void write_case(text_view source, char* const out) {
+  if constexpr (block::cheap_masks) {
+    write_case_by_masks<Upper, block>(source, out);
+  } else {
+    write_case_by_rows<Upper>(source, out);
+  }
 }
 
 }  // namespace

@@ -29,14 +29,16 @@ char* write_without_spaces(text_view t, char* out) {
 
 // The repeated deletion of a sub-text of two different bytes below 0x80, CR
 // LF the most common, of a piece of text that starts at a character boundary
-// (a stream's block, or the whole text), written at `out`: the stack needs no marks, since removing
-// two single-byte characters at a boundary leaves every other byte starting a character or not as
-// it did in the source, and the only bytes a `second` byte can remove are the `first` bytes at the
-// top that start characters, counted as `open`. Any other byte closes them, so between two `first`
-// bytes the text moves in bulk; the block masks tell where the `first` bytes are and which start
-// characters. The `held` open `first` bytes of the blocks before come first;
-// those open at the end are held in turn, unwritten, unless the text `ends`.
-// `out` has room for `held` bytes and the piece's.
+// (a stream's block, or the whole text), written at `out`: the stack needs no
+// marks, since removing two single-byte characters at a boundary leaves every
+// other byte starting a character or not as it did in the source, and the only
+// bytes a `second` byte can remove are the `first` bytes at the top that start
+// characters, counted as `open`. Any other byte closes them, so between two
+// `first` bytes the text moves in bulk; the block masks tell where the `first`
+// bytes are and which start characters. The `held` open `first` bytes of the
+// blocks before come first; those open at the end are held in turn,
+// unwritten, unless the text `ends`. `out` has room for `held` bytes and the
+// piece's, and for a block past them.
 char* delete_pairs(text_view piece, char first, char second, bool ends, std::size_t& held,
                    char* out) {
   std::memset(out, first, held);
@@ -47,13 +49,32 @@ char* delete_pairs(text_view piece, char first, char second, bool ends, std::siz
       std::memcpy(out + top, piece.data() + read, end - read);
       top += end - read;
       open = 0;
+      read = end;
     }
   };
   blocks::for_each_block<block>(piece, false, [&](const blocks::text_block<block>& b) {
-    const auto byte = static_cast<unsigned char>(first);
-    for (std::uint64_t firsts = b.bytes.equal(byte) & b.present; firsts != 0;
-         firsts &= firsts - 1) {
-      const int k = std::countr_zero(firsts);
+    const std::uint64_t firsts = b.bytes.equal(static_cast<unsigned char>(first)) & b.present;
+    if constexpr (block::packs_at_once) {
+      // With nothing open before the block and no two `first` bytes that
+      // start characters side by side, none can stay open past the byte after
+      // it, so the pairs are exactly those of the block's own bytes: a
+      // `first` that starts a character and a `second` after it.
+      move_up_to(b.offset);
+      const std::uint64_t starting = firsts & ~b.chars.second_bytes;
+      if (open == 0 && (starting & (starting << 1)) == 0) {
+        const std::uint64_t pairs =
+            starting & (b.bytes.equal(static_cast<unsigned char>(second)) >> 1);
+        top = static_cast<std::size_t>(
+            b.bytes.write_kept(~(pairs | pairs << 1) & b.present, out + top) - out);
+        // a `first` that ends the block waits for the next
+        const int last = 63 - std::countl_zero(b.present);
+        open = starting >> last & 1;
+        read = b.offset + static_cast<std::size_t>(last) + 1;
+        return;
+      }
+    }
+    for (std::uint64_t rest = firsts; rest != 0; rest &= rest - 1) {
+      const int k = std::countr_zero(rest);
       move_up_to(b.offset + static_cast<std::size_t>(k));
       out[top++] = first;
       open = (b.chars.second_bytes >> k & 1) != 0 ? 0 : open + 1;
