@@ -1,8 +1,7 @@
 #include <cstdint>
-#include <cstring>  // memcpy
-#include <memory>   // make_unique_for_overwrite
 
 #include "text/blocks.hpp"  // blocks::size
+#include "text/character_marks.hpp"
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
 #include "text/primitives.hpp"
@@ -26,13 +25,11 @@ text repeated_pair_deletion(text_view source, char first, char second) {
 // of the whole working text, and removing it may let a new one form across
 // the join, which the next bytes complete. Each kept byte remembers whether it
 // starts a character, since that depends only on the bytes before it.
-// The kept bytes are written at `kept`, which has room for the source; returns
-// their end.
+// The kept bytes are written at `kept`, which has room for the source and a
+// block past it; returns their end.
 char* repeated_deletion_into(text_view source, const scan::matcher& pattern, char* kept) {
   const std::size_t m = pattern.size();
-  // Bytes, not bits: faster. Each mark is written before it is read, so none
-  // is cleared first.
-  const auto starts_character = std::make_unique_for_overwrite<std::uint8_t[]>(source.size());
+  character_marks starts_character(source.size());
   std::size_t top = 0, state = 0;
   auto next_is_boundary = [&] {
     return top == 0 || !second_byte_follows(starts_character[top - 1],
@@ -50,10 +47,8 @@ char* repeated_deletion_into(text_view source, const scan::matcher& pattern, cha
 
   for (std::size_t read = 0; read < source.size();) {
     if (state == 0) {  // bytes that cannot start a match move over in bulk
-      const std::size_t candidate = pattern.skip_to_candidate(source, read);
-      std::memcpy(kept + top, source.data() + read, candidate - read);
-      active_kernels().mark_characters(source.substr(read), candidate - read, next_is_boundary(),
-                                       starts_character.get() + top);
+      const std::size_t candidate = active_kernels().copy_to_start(
+          source, read, pattern.start(), next_is_boundary(), kept, starts_character, top);
       top += candidate - read;
       read = candidate;
       if (read == source.size()) break;
@@ -61,7 +56,7 @@ char* repeated_deletion_into(text_view source, const scan::matcher& pattern, cha
     const auto byte = static_cast<unsigned char>(source[read++]);
     const bool boundary = next_is_boundary();
     kept[top] = static_cast<char>(byte);
-    starts_character[top++] = boundary;
+    starts_character.set(top++, boundary);
     state = pattern.step(state, pattern.canonical(byte, boundary));
     if (state == m) {
       if (starts_character[top - m]) {
@@ -88,7 +83,7 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
   if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
     return repeated_pair_deletion(source, sub[0], sub[1]);
   }
-  return written_text(source.size(), [&](char* kept) {
+  return written_text(source.size() + blocks::size, [&](char* kept) {
     return repeated_deletion_into(source, scan::matcher(sub, sense), kept);
   });
 }

@@ -17,6 +17,11 @@
 
 namespace mosuo {
 
+class character_marks;
+namespace scan {
+struct match_start;
+}
+
 // From the narrowest: words of eight bytes, then vectors of 16, 32 and 64.
 enum class kernel_level { portable, sse2, avx2, avx512 };
 
@@ -46,12 +51,21 @@ struct kernels {
   char* (*write_without_spaces)(text_view text, char* out);
   char* (*delete_pairs)(text_view piece, char first, char second, bool ends, std::size_t& held,
                         char* out);
-  void (*mark_characters)(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks);
+  // The repeated deletion's bulk move: copies the source from `from` up to
+  // the first place where a match can begin to `kept` from `top` on, with
+  // their marks, the first starting a character if `boundary`; returns that
+  // place, or the source's size. `kept` has room for a block past it.
+  std::size_t (*copy_to_start)(text_view source, std::size_t from, const scan::match_start& start,
+                               bool boundary, char* kept, character_marks& marks, std::size_t top);
 
   // Conversions (kernels/conversion_kernels.cpp); `out` has room for a
   // block of 64 bytes past the text's size.
   void (*write_upper_case)(text_view text, char* out);
   void (*write_lower_case)(text_view text, char* out);
+
+  // Scans (kernels/scan_kernels.cpp): the first place from `from` on where a
+  // match can begin, or the text's size.
+  std::size_t (*find_start)(text_view text, std::size_t from, const scan::match_start& start);
 
   std::vector<block_view> (*describe_blocks)(text_view text, bool first_is_second_byte,
                                              unsigned char byte, unsigned char low,

@@ -86,25 +86,6 @@ char* delete_pairs(text_view piece, char first, char second, bool ends, std::siz
   return out + (top - held);
 }
 
-// Marks which of the first `length` bytes start a character, the first
-// starting one if `boundary`. Whole blocks are read and marked where `bytes`
-// holds them, so up to a block of marks may be written past `length`, but
-// never past the end of `bytes`.
-void mark_characters(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks) {
-  const std::size_t whole_blocks = (length + blocks::size - 1) / blocks::size * blocks::size;
-  blocks::for_each_block<block>(
-      bytes.substr(0, whole_blocks), !boundary, [&](const blocks::text_block<block>& b) {
-        std::uint8_t last_marks[blocks::size];
-        const bool whole = b.present == blocks::all_bytes;
-        std::uint8_t* to = whole ? marks + b.offset : last_marks;
-        for (int k = 0; k < 8; ++k) {
-          words::store(reinterpret_cast<char*>(to + 8 * k),
-                       blocks::spread_bits[~(b.chars.second_bytes >> (8 * k)) & 0xFF]);
-        }
-        if (!whole) std::memcpy(marks + b.offset, last_marks, bytes.size() - b.offset);
-      });
-}
-
 }  // namespace mosuo::MOSUO_LEVEL
 
 #include "text/kernels/level_end.hpp"

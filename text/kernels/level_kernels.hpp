@@ -10,10 +10,13 @@ namespace mosuo::MOSUO_LEVEL {
 char* write_without_spaces(text_view text, char* out);
 char* delete_pairs(text_view piece, char first, char second, bool ends, std::size_t& held,
                    char* out);
-void mark_characters(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks);
 
 void write_upper_case(text_view text, char* out);
 void write_lower_case(text_view text, char* out);
+
+std::size_t find_start(text_view text, std::size_t from, const scan::match_start& start);
+std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_start& start,
+                          bool boundary, char* kept, character_marks& marks, std::size_t top);
 
 std::vector<block_view> describe_blocks(text_view text, bool first_is_second_byte,
                                         unsigned char byte, unsigned char low, unsigned char high);

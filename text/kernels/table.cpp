@@ -9,9 +9,10 @@ const kernels table = {
     .level = kernel_level::MOSUO_LEVEL,
     .write_without_spaces = write_without_spaces,
     .delete_pairs = delete_pairs,
-    .mark_characters = mark_characters,
+    .copy_to_start = copy_to_start,
     .write_upper_case = write_upper_case,
     .write_lower_case = write_lower_case,
+    .find_start = find_start,
     .describe_blocks = describe_blocks,
 };
 
