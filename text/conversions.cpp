@@ -14,57 +14,12 @@
 namespace mosuo {
 namespace {
 
-// The written form of each byte value followed by its separator, at most
-// four characters, so that one four-byte store writes it.
-struct byte_form {
-  char chars[4];
-  std::uint8_t size;  // with the separator
-};
-
-template <char Separator>
-constexpr std::array<byte_form, 256> decimal_forms = [] {
-  std::array<byte_form, 256> forms{};
-  for (int v = 0; v < 256; ++v) {
-    byte_form& f = forms[v];
-    if (v >= 100) f.chars[f.size++] = static_cast<char>('0' + v / 100);
-    if (v >= 10) f.chars[f.size++] = static_cast<char>('0' + v / 10 % 10);
-    f.chars[f.size++] = static_cast<char>('0' + v % 10);
-    f.chars[f.size++] = Separator;
-  }
-  return forms;
-}();
-
-template <char Separator>
-constexpr std::array<byte_form, 256> hex_forms = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<byte_form, 256> forms{};
-  for (int v = 0; v < 256; ++v) {
-    byte_form& f = forms[v];
-    if (v >= 16) f.chars[f.size++] = digits[v / 16];  // no leading zero
-    f.chars[f.size++] = digits[v % 16];
-    f.chars[f.size++] = Separator;
-  }
-  return forms;
-}();
-
-// Each byte's form with its separator, written at `p`; returns the end, past
-// the separator after the last form. Each store writes four bytes, the next
-// overwriting what lies past the form, so `p` needs four bytes of room a byte.
-char* write_forms(text_view source, const std::array<byte_form, 256>& forms, char* p) {
-  for (const char byte : source) {
-    const byte_form& f = forms[static_cast<unsigned char>(byte)];
-    std::memcpy(p, f.chars, sizeof f.chars);
-    p += f.size;
-  }
-  return p;
-}
-
 // The byte list: the opening brace before the first byte, a comma between two
 // bytes, also where a block ends, and the closing brace at the end.
 char* byte_list_block(text_view block, bool ends, stream_state& state, char* out) {
   if (!block.empty()) {
     *out++ = state.begun ? ',' : '{';
-    out = write_forms(block, decimal_forms<','>, out) - 1;  // no comma after the last
+    out = active_kernels().write_decimal_forms(block, out) - 1;  // no comma after the last
     state.begun = true;
   }
   if (ends) {
@@ -79,7 +34,7 @@ char* hex_block(text_view block, bool, stream_state& state, char* out) {
   if (block.empty()) return out;
   if (state.begun) *out++ = ' ';
   state.begun = true;
-  return write_forms(block, hex_forms<' '>, out) - 1;  // no space after the last
+  return active_kernels().write_hex_forms(block, out) - 1;  // no space after the last
 }
 
 // A whole text is one block that ends it.
@@ -102,88 +57,11 @@ text to_hex_dump(text_view source) {
   return convert_whole(hex_stream, source);
 }
 
-namespace {
-
-// Reads one piece of a byte list as the leading decimal number of its
-// full-width-folded text: blanks, an optional sign, digits, wrapping modulo
-// 2^32. Fed one folded character at a time.
-class number_reader {
- public:
-  void feed(unsigned char c) {
-    switch (phase_) {
-      case phase::blanks:
-        if (is_number_blank(c)) return;
-        if (c == '+' || c == '-') {
-          negative_ = c == '-';
-          phase_ = phase::digits;
-          return;
-        }
-        [[fallthrough]];
-      case phase::digits:
-        if (c >= '0' && c <= '9') {
-          value_ = value_ * 10 + (c - '0');
-          phase_ = phase::digits;
-        } else {
-          phase_ = phase::done;
-        }
-        return;
-      case phase::done:
-        return;
-    }
-  }
-  // The common case first: a digit, where one may stand.
-  void feed_digit(unsigned digit) {
-    if (phase_ == phase::done) return;
-    value_ = value_ * 10 + digit;
-    phase_ = phase::digits;
-  }
-  void feed_other_character() { phase_ = phase::done; }
-  std::uint8_t byte() const { return static_cast<std::uint8_t>(negative_ ? 0u - value_ : value_); }
-
- private:
-  enum class phase { blanks, digits, done };
-  phase phase_ = phase::blanks;
-  bool negative_ = false;
-  std::uint32_t value_ = 0;
-};
-
-}  // namespace
-
-// Every brace anywhere goes; the rest splits at commas into pieces, each the
-// byte of its leading number; the text ends at the first zero byte. One pass:
-// removing braces and splitting at commas keep every other character where
-// character stepping found it.
 text from_byte_list(text_view source) {
-  text out;
-  out.reserve(source.size() / 2 + 1);  // each byte needs a digit and a comma but the last
-  number_reader piece;
-  bool piece_open = false;  // bytes after the last comma, braces aside
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    const auto c = static_cast<unsigned char>(source[i]);
-    if (static_cast<unsigned>(c - '0') < 10) {  // the most common by far
-      piece.feed_digit(c - '0');
-      piece_open = true;
-      continue;
-    }
-    if (c == '{' || c == '}') continue;
-    if (c == ',') {
-      if (piece.byte() == 0) return out;
-      out.push_back(static_cast<char>(piece.byte()));
-      piece = {};
-      piece_open = false;
-      continue;
-    }
-    piece_open = true;
-    if (!is_lead_byte(c)) {
-      piece.feed(c);
-    } else if (character_width(source, i) == 2) {
-      const unsigned char single =
-          full_width_single_byte(c, static_cast<unsigned char>(source[++i]));
-      single ? piece.feed(single) : piece.feed_other_character();
-    }  // a lone lead byte at the end folds to nothing
-  }
-  if (piece_open && piece.byte() != 0) out.push_back(static_cast<char>(piece.byte()));
-  return out;
+  // each byte needs a digit and a comma but the last; the kernel writes
+  // sixteen bytes at a time
+  return written_text(source.size() / 2 + 1 + 16,
+                      [&](char* out) { return active_kernels().read_byte_list(source, out); });
 }
 
 namespace {

@@ -62,6 +62,15 @@ struct kernels {
   // block of 64 bytes past the text's size.
   void (*write_upper_case)(text_view text, char* out);
   void (*write_lower_case)(text_view text, char* out);
+  // Each byte's decimal form and a comma, or its hexadecimal form and a
+  // space (kernels/byte_forms.cpp); `out` has room for four bytes a byte and
+  // a block past them. Returns the end, past the last separator.
+  char* (*write_decimal_forms)(text_view text, char* out);
+  char* (*write_hex_forms)(text_view text, char* out);
+  // The bytes of a byte list (kernels/byte_list_reading.cpp), written at
+  // `out`, which has room for half the list's bytes and 17 more; returns
+  // the end.
+  char* (*read_byte_list)(text_view list, char* out);
 
   // Scans (kernels/scan_kernels.cpp): the first place from `from` on where a
   // match can begin, or the text's size.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
+#include <vector>
 
 #include "command_reference.hpp"
 #include "random_text.hpp"
@@ -103,6 +105,27 @@ TEST(CommandsDifferential, EveryDoubleByteCharacterChangesCaseAsThePlainRuleWher
       source += static_cast<char>(second) + fill + static_cast<char>(lead);
     }
     expect_plain_rule(source, lead);
+  }
+}
+
+TEST(CommandsDifferential, LongByteListsReadBackAsThePlainRuleReadsThem) {
+  // Lists as the byte-list command writes them, blocks of them, with now and
+  // then a piece that is no plain byte: 0, past 255, more than three digits,
+  // empty, signed, with blanks, full-width digits or braces.
+  std::mt19937 rng(17);
+  const std::vector<std::string> odd = {"0",  "256", "1000", "0065", "",    "-1",       " 72",
+                                        "7 ", "+9",  "{",    "}",    "abc", "\xA3\xB7", "99999"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string list = "{";
+    const int pieces = static_cast<int>(rng() % 150);
+    const unsigned odd_one_in = 2 + rng() % 200;
+    for (int k = 0; k < pieces; ++k) {
+      if (k > 0) list += ',';
+      list += rng() % odd_one_in == 0 ? odd[rng() % odd.size()] : std::to_string(1 + rng() % 255);
+    }
+    if (rng() % 2) list += '}';
+    ASSERT_EQ(from_byte_list(list), reference::from_byte_list(list))
+        << testing::PrintToString(list);
   }
 }
 

@@ -18,6 +18,13 @@
 #if defined(MOSUO_LEVEL_AVX512)
 #include "text/blocks/avx512.hpp"
 MOSUO_TARGET_BEGIN(MOSUO_AVX512_FEATURES)
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+// GCC 12 takes the undefined vectors that AVX-512 intrinsics start from for
+// uninitialised values (GCC bug 105593)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 namespace mosuo::avx512 {
 using block = blocks::avx512_block;
 }

@@ -13,6 +13,9 @@ char* delete_pairs(text_view piece, char first, char second, bool ends, std::siz
 
 void write_upper_case(text_view text, char* out);
 void write_lower_case(text_view text, char* out);
+char* write_decimal_forms(text_view text, char* out);
+char* write_hex_forms(text_view text, char* out);
+char* read_byte_list(text_view list, char* out);
 
 std::size_t find_start(text_view text, std::size_t from, const scan::match_start& start);
 std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_start& start,

@@ -12,6 +12,9 @@ const kernels table = {
     .copy_to_start = copy_to_start,
     .write_upper_case = write_upper_case,
     .write_lower_case = write_lower_case,
+    .write_decimal_forms = write_decimal_forms,
+    .write_hex_forms = write_hex_forms,
+    .read_byte_list = read_byte_list,
     .find_start = find_start,
     .describe_blocks = describe_blocks,
 };
