@@ -1,13 +1,6 @@
-#include <algorithm>  // std::copy
-#include <array>
-#include <cstdint>
-#include <cstring>  // memcpy
-
 #include "text/blocks.hpp"  // blocks::size
-#include "text/bytes.hpp"
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
-#include "text/scan.hpp"
 #include "text/stream.hpp"
 #include "text/written_text.hpp"
 
@@ -97,47 +90,8 @@ text to_lower_case(text_view source) {
 
 namespace {
 
-// Hands the normalised text to `emit` in pieces. One pass does what replacing
-// each of the three characters in turn does: a two-byte character becoming
-// one byte leaves every later boundary in place.
-template <typename Emit>
-void normalise_full_width_pieces(text_view source, Emit emit) {
-  scan::boundary_tracker boundaries(source, 0);
-  std::size_t copied = 0;
-  for (std::size_t pos = 0;;) {
-    const std::size_t c = scan::find_byte(source, pos, 0xA3);
-    if (c + 1 >= source.size()) break;
-    if (!boundaries.at(c)) {
-      pos = c + 1;
-      continue;
-    }
-    pos = c + 2;
-    boundaries.restart_at(pos);
-    char ascii = 0;
-    switch (static_cast<unsigned char>(source[c + 1])) {
-      case 0xFB:
-        ascii = '{';
-        break;
-      case 0xFD:
-        ascii = '}';
-        break;
-      case 0xAC:
-        ascii = ',';
-        break;
-      default:
-        continue;
-    }
-    emit(source.substr(copied, c - copied));
-    emit(text_view(&ascii, 1));
-    copied = pos;
-  }
-  emit(source.substr(copied));
-}
-
 char* full_width_block(text_view block, bool, stream_state&, char* out) {
-  normalise_full_width_pieces(
-      block, [&](text_view piece) { out = std::copy(piece.begin(), piece.end(), out); });
-  return out;
+  return active_kernels().write_full_width_normalised(block, out);
 }
 
 }  // namespace
@@ -145,10 +99,10 @@ char* full_width_block(text_view block, bool, stream_state&, char* out) {
 const stream_form full_width_stream = {1, full_width_block};
 
 text normalise_full_width(text_view source) {
-  text out;
-  out.reserve(source.size());
-  normalise_full_width_pieces(source, [&](text_view piece) { out.append(piece); });
-  return out;
+  // room for the last block written whole
+  return written_text(source.size() + blocks::size, [&](char* out) {
+    return active_kernels().write_full_width_normalised(source, out);
+  });
 }
 
 }  // namespace mosuo

@@ -62,6 +62,8 @@ struct kernels {
   // block of 64 bytes past the text's size.
   void (*write_upper_case)(text_view text, char* out);
   void (*write_lower_case)(text_view text, char* out);
+  // The full-width braces and comma as ASCII; returns the end.
+  char* (*write_full_width_normalised)(text_view text, char* out);
   // Each byte's decimal form and a comma, or its hexadecimal form and a
   // space (kernels/byte_forms.cpp); `out` has room for four bytes a byte and
   // a block past them. Returns the end, past the last separator.

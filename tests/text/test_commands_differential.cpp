@@ -155,6 +155,10 @@ TEST(CommandsDifferential, LongTextsTakeTheBlockPathsToo) {
         << testing::PrintToString(source);
     ASSERT_EQ(to_lower_case(source), reference::convert_case(source, false))
         << testing::PrintToString(source);
+    ASSERT_EQ(normalise_full_width(source), reference::normalise_full_width(source))
+        << testing::PrintToString(source);
+    ASSERT_EQ(to_byte_list(source), reference::byte_list(source));
+    ASSERT_EQ(to_hex_dump(source), reference::hex_dump(source));
   }
 }
 

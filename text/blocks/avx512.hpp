@@ -41,6 +41,14 @@ struct avx512_block {
     _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, v));
     return out + std::popcount(keep);
   }
+  // The kept bytes, with `bits` flipped in those of `where`.
+  char* write_kept_flipped(std::uint64_t keep, std::uint64_t where, unsigned char bits,
+                           char* out) const {
+    const __m512i changed = _mm512_mask_blend_epi8(
+        where, v, _mm512_xor_si512(v, _mm512_set1_epi8(static_cast<char>(bits))));
+    _mm512_storeu_si512(out, _mm512_maskz_compress_epi8(keep, changed));
+    return out + std::popcount(keep);
+  }
   // The block with `bits` flipped in its bytes from `low` to `high`, but not
   // in those of `except`.
   void write_flipped_between(unsigned char low, unsigned char high, std::uint64_t except,

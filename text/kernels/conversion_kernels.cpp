@@ -1,5 +1,5 @@
-// The conversions' block loops: letter case.
-#include <algorithm>  // std::ranges::all_of
+// The conversions' block loops: letter case and the full-width normalisation.
+#include <algorithm>  // std::ranges::all_of, std::ranges::find
 #include <array>
 
 #include "text/kernels/level.hpp"
@@ -120,7 +120,58 @@ void write_case(text_view source, char* const out) {
   }
 }
 
+// The full-width forms that the normalisation changes, A3 FB, A3 FD and A3
+// AC, each a second byte less 0x80 from its ASCII form: the lead goes and the
+// second byte's high bit is cleared.
+constexpr unsigned char full_width_lead = 0xA3;
+constexpr unsigned char full_width_seconds[] = {0xFB, 0xFD, 0xAC};  // { } ,
+
+bool is_full_width_second(unsigned char byte) {
+  return std::ranges::find(full_width_seconds, byte) != std::end(full_width_seconds);
+}
+
 }  // namespace
+
+// The block masks find the leads at character boundaries followed by one of
+// the second bytes; one pass does what replacing each of the three
+// characters in turn does, since a two-byte character becoming one byte
+// leaves every later boundary in place. Where a compress packs a block at
+// once, each block is written without its leads and with its seconds changed;
+// elsewhere the runs between them are copied.
+char* write_full_width_normalised(text_view text, char* out) {
+  std::size_t copied = 0;          // where the text is copied up to, outside a compress
+  std::uint64_t second_first = 0;  // a second byte to change begins the block
+  blocks::for_each_block<block>(text, false, [&](const auto& b) {
+    std::uint64_t leads = b.bytes.equal(full_width_lead) & b.chars.leads;
+    // the run path looks for the seconds only where a lead may need them; a
+    // branch the compress would mispredict
+    if (block::packs_at_once || leads != 0) {
+      std::uint64_t seconds = 0;
+      for (const unsigned char second : full_width_seconds) seconds |= b.bytes.equal(second);
+      const std::size_t next = b.offset + blocks::size;
+      const bool next_is_second =
+          next < text.size() && is_full_width_second(static_cast<unsigned char>(text[next]));
+      leads &= (seconds >> 1) | std::uint64_t{next_is_second} << 63;
+    }
+    if constexpr (block::packs_at_once) {
+      out = b.bytes.write_kept_flipped(~leads & b.present, (leads << 1) | second_first, 0x80, out);
+    } else {
+      for (std::uint64_t rest = leads; rest != 0; rest &= rest - 1) {
+        const std::size_t lead = b.offset + static_cast<std::size_t>(std::countr_zero(rest));
+        std::memcpy(out, text.data() + copied, lead - copied);
+        out += lead - copied;
+        *out++ = static_cast<char>(text[lead + 1] ^ 0x80);
+        copied = lead + 2;
+      }
+    }
+    second_first = leads >> 63;
+  });
+  if constexpr (!block::packs_at_once) {
+    std::memcpy(out, text.data() + copied, text.size() - copied);
+    out += text.size() - copied;
+  }
+  return out;
+}
 
 void write_upper_case(text_view text, char* out) {
   write_case<true>(text, out);

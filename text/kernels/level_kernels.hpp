@@ -13,6 +13,7 @@ char* delete_pairs(text_view piece, char first, char second, bool ends, std::siz
 
 void write_upper_case(text_view text, char* out);
 void write_lower_case(text_view text, char* out);
+char* write_full_width_normalised(text_view text, char* out);
 char* write_decimal_forms(text_view text, char* out);
 char* write_hex_forms(text_view text, char* out);
 char* read_byte_list(text_view list, char* out);

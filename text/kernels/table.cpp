@@ -12,6 +12,7 @@ const kernels table = {
     .copy_to_start = copy_to_start,
     .write_upper_case = write_upper_case,
     .write_lower_case = write_lower_case,
+    .write_full_width_normalised = write_full_width_normalised,
     .write_decimal_forms = write_decimal_forms,
     .write_hex_forms = write_hex_forms,
     .read_byte_list = read_byte_list,
