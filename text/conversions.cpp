@@ -1,4 +1,4 @@
-#include "text/blocks.hpp"  // blocks::size
+#include "text/blocks/masks.hpp"  // blocks::size
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
 #include "text/stream.hpp"

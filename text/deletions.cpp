@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "text/blocks.hpp"  // blocks::size
+#include "text/blocks/masks.hpp"  // blocks::size
 #include "text/character_marks.hpp"
 #include "text/commands.hpp"
 #include "text/kernels.hpp"

@@ -2,8 +2,8 @@
 
 #include <algorithm>  // std::clamp
 
-#include "text/blocks.hpp"   // blocks::size
-#include "text/kernels.hpp"  // write_without_spaces
+#include "text/blocks/masks.hpp"  // blocks::size
+#include "text/kernels.hpp"       // write_without_spaces
 #include "text/scan.hpp"
 #include "text/written_text.hpp"
 

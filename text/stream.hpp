@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "text/blocks.hpp"  // blocks::size
+#include "text/blocks/masks.hpp"  // blocks::size
 #include "text/text.hpp"
 
 namespace mosuo {

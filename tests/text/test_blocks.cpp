@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "random_text.hpp"
-#include "text/blocks.hpp"
+#include "text/blocks.hpp"  // the baseline walk; the level-independent masks
 #include "text/kernels.hpp"
 
 namespace mosuo {
@@ -108,6 +108,15 @@ TEST(Blocks, WalkCarriesSteppingAcrossBlocksAndThroughTheLastBytes) {
         ASSERT_EQ(b.flipped[k], t[i]) << "only the zero bytes are in the range";
       }
     }
+    // the baseline walk that code outside the kernels takes sees the same
+    std::size_t n = 0;
+    blocks::for_each_block(t, first_is_second_byte, [&](const blocks::text_block& b) {
+      EXPECT_EQ(b.offset, views[n].offset);
+      EXPECT_EQ(b.chars.leads, views[n].leads);
+      EXPECT_EQ(b.chars.second_bytes, views[n].second_bytes);
+      EXPECT_EQ(b.bytes.equal(' '), views[n].equal);
+      ++n;
+    });
   }
 }
 

@@ -8,7 +8,7 @@
 #include <bit>  // std::popcount
 #include <cstdint>
 
-#include "text/blocks.hpp"
+#include "text/blocks/masks.hpp"
 #include "text/target.hpp"
 
 namespace mosuo::blocks {

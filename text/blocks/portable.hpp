@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "text/blocks.hpp"
+#include "text/blocks/masks.hpp"
 #include "text/words.hpp"
 
 namespace mosuo::blocks {

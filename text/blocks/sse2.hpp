@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "text/blocks.hpp"
+#include "text/blocks/masks.hpp"
 
 namespace mosuo::blocks {
 

@@ -10,7 +10,7 @@ std::vector<block_view> describe_blocks(text_view text, bool first_is_second_byt
                                         unsigned char byte, unsigned char low, unsigned char high) {
   std::vector<block_view> views;
   blocks::for_each_block<block>(
-      text, first_is_second_byte, [&](const blocks::text_block<block>& b) {
+      text, first_is_second_byte, [&](const blocks::text_block_of<block>& b) {
         block_view v{b.offset,
                      b.present,
                      b.bytes.high,

@@ -53,7 +53,7 @@ void write_case_by_rows(text_view source, char* const out) {
   constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
   const auto& change = second_byte_change<Upper>;
   unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
-  blocks::for_each_block<block>(source, false, [&](const blocks::text_block<block>& b) {
+  blocks::for_each_block<block>(source, false, [&](const blocks::text_block_of<block>& b) {
     char* const to = out + b.offset;
     // only a second byte below 0x80 can be a letter: in most text there is none
     b.bytes.write_flipped_between(from_low, from_high, b.chars.second_bytes & ~b.bytes.high, 0x20,
@@ -93,7 +93,7 @@ void write_case_by_masks(text_view source, char* const out) {
       letter_rows, [](const letter_row& row) { return row.offset == 0x20 || row.offset == 0x30; }));
   constexpr int sign = Upper ? -1 : 1;
   std::uint64_t carried[std::size(letter_rows)] = {};  // bit 0: a second byte after the row's lead
-  blocks::for_each_block<Block>(source, false, [&](const blocks::text_block<Block>& b) {
+  blocks::for_each_block<Block>(source, false, [&](const blocks::text_block_of<Block>& b) {
     std::uint64_t by_0x20 =
         b.bytes.between(Upper ? 'a' : 'A', Upper ? 'z' : 'Z') & ~b.chars.second_bytes;
     std::uint64_t by_0x30 = 0;

@@ -11,7 +11,7 @@ constexpr unsigned char full_width_space_byte = 0xA1;  // A1 A1
 // full-width space may begin in one block and end in the next.
 char* write_without_spaces(text_view t, char* out) {
   bool drop_first = false;  // the second byte of a full-width space begun in the block before
-  blocks::for_each_block<block>(t, false, [&](const blocks::text_block<block>& b) {
+  blocks::for_each_block<block>(t, false, [&](const blocks::text_block_of<block>& b) {
     const std::uint64_t a1 = b.bytes.equal(full_width_space_byte);
     const std::size_t next = b.offset + blocks::size;
     const std::uint64_t a1_after =
@@ -52,7 +52,7 @@ char* delete_pairs(text_view piece, char first, char second, bool ends, std::siz
       read = end;
     }
   };
-  blocks::for_each_block<block>(piece, false, [&](const blocks::text_block<block>& b) {
+  blocks::for_each_block<block>(piece, false, [&](const blocks::text_block_of<block>& b) {
     const std::uint64_t firsts = b.bytes.equal(static_cast<unsigned char>(first)) & b.present;
     if constexpr (block::packs_at_once) {
       // With nothing open before the block and no two `first` bytes that

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "text/blocks.hpp"
+#include "text/blocks/masks.hpp"
 #include "text/kernels.hpp"
 #include "text/target.hpp"
 
