@@ -11,10 +11,12 @@ namespace {
 // or the text's size; each block up to that index's is handed to `pass` with
 // its start. The blocks start at `from`, wherever it lies; the last bytes,
 // fewer than a block, are read from a copy padded with zero bytes, which no
-// match begins with.
+// match begins with. `start` is a copy, which the writes of `pass` cannot
+// change, so its bytes stay in registers; the second bytes are looked at in
+// every block, as a branch on the first would mispredict.
 template <typename Pass>
 [[gnu::always_inline]] inline std::size_t scan_to_start(text_view text, std::size_t from,
-                                                        const scan::match_start& start,
+                                                        const scan::match_start start,
                                                         Pass&& pass) {
   auto either = [](const block& blk, const unsigned char(&bytes)[2]) {
     return bytes[0] == bytes[1] ? blk.equal(bytes[0]) : blk.equal(bytes[0]) | blk.equal(bytes[1]);
@@ -30,7 +32,7 @@ template <typename Pass>
     }
     const block blk(bytes);
     std::uint64_t hits = either(blk, start.first);
-    if (!start.any_second && hits != 0) {
+    if (!start.any_second) {
       // the byte after each, the next block's first after the last; the
       // text's last byte may begin a match of its own
       const auto next = static_cast<unsigned char>(rest > blocks::size ? bytes[blocks::size] : 0);
