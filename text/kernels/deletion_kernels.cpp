@@ -1,5 +1,6 @@
-// The deletions' block loops: spaces, pairs of single-byte characters (CR LF
-// above all), and the character marks of the repeated deletion.
+// The deletions' block loops: spaces, and pairs of single-byte characters (CR
+// LF above all). The repeated deletion's bulk move is a scan
+// (kernels/scan_kernels.cpp).
 #include "text/kernels/level.hpp"
 
 namespace mosuo::MOSUO_LEVEL {
