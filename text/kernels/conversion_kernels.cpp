@@ -29,7 +29,7 @@ constexpr std::array<std::uint8_t, 256> row_of_lead = [] {
 
 // For a letter row and a second byte, what to add to the second byte.
 template <bool Upper>
-constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_change = [] {
+constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_changes() {
   std::array<std::array<std::uint8_t, 256>, row_count> change{};
   for (std::size_t r = 0; r < std::size(letter_rows); ++r) {
     const letter_row& row = letter_rows[r];
@@ -42,7 +42,7 @@ constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_chang
     }
   }
   return change;
-}();
+}
 
 // The case change of `source` written at `out`, which has room for a block
 // after it. The block masks tell which bytes are second bytes, so the ASCII
@@ -51,7 +51,7 @@ constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_chang
 template <bool Upper>
 void write_case_by_rows(text_view source, char* const out) {
   constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
-  const auto& change = second_byte_change<Upper>;
+  static constexpr auto change = second_byte_changes<Upper>();
   unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
   blocks::for_each_block<block>(source, false, [&](const blocks::text_block_of<block>& b) {
     char* const to = out + b.offset;
