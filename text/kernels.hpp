@@ -51,10 +51,11 @@ struct kernels {
   char* (*write_without_spaces)(text_view text, char* out);
   char* (*delete_pairs)(text_view piece, char first, char second, bool ends, std::size_t& held,
                         char* out);
-  // The repeated deletion's bulk move: copies the source from `from` up to
-  // the first place where a match can begin to `kept` from `top` on, with
-  // their marks, the first starting a character if `boundary`; returns that
-  // place, or the source's size. `kept` has room for a block past it.
+  // The repeated deletion's bulk move (kernels/scan_kernels.cpp): copies the
+  // source from `from` up to the first place where a match can begin to
+  // `kept` from `top` on, with their marks, the first starting a character
+  // if `boundary`; returns that place, or the source's size. `kept` has room
+  // for a block past it.
   std::size_t (*copy_to_start)(text_view source, std::size_t from, const scan::match_start& start,
                                bool boundary, char* kept, character_marks& marks, std::size_t top);
 
@@ -78,6 +79,8 @@ struct kernels {
   // match can begin, or the text's size.
   std::size_t (*find_start)(text_view text, std::size_t from, const scan::match_start& start);
 
+  // For the tests (kernels/block_views.cpp): each block of the walk through
+  // `text`, with the masks for `byte` and the range from `low` to `high`.
   std::vector<block_view> (*describe_blocks)(text_view text, bool first_is_second_byte,
                                              unsigned char byte, unsigned char low,
                                              unsigned char high);

@@ -85,11 +85,11 @@ template <typename Block, typename Visit>
 // ones, so the loop has no branch that the text could make hard to predict.
 // Up to 64 bytes are written from `out`.
 inline char* write_kept_one_by_one(const char* bytes, std::uint64_t keep, char* out) {
-  for (int k = 0; k < 8; ++k) {
+  for (int k = 0; k < 8; ++k, keep >>= 8) {
     const std::uint64_t word = words::load(bytes + 8 * k);
-    for (int j = 0; j < 8; ++j) {
+    for (int j = 0; j < 8; ++j) {  // shifts by constants
       out[0] = static_cast<char>(word >> (8 * j));
-      out += keep >> (8 * k + j) & 1;
+      out += keep >> j & 1;
     }
   }
   return out;
