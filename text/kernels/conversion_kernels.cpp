@@ -60,24 +60,21 @@ void write_case_by_rows(text_view source, char* const out) {
                                   to);
     // the rows' leads, A3 to A7; A4 and A5 change nothing
     const std::uint64_t row_leads = b.bytes.between(0xA3, 0xA7) & b.chars.leads;
-    // The second bytes are read from the source, where they stand as in the
-    // output, and written over the output. The first is written without a
-    // branch, which text where the rows' characters come and go would
-    // mispredict: with none, a byte is written to a scratch byte instead. A
-    // lone lead byte at the end meets a zero byte past the text, which no row
-    // changes.
-    char scratch;
-    auto change_second = [&](int k, char* to_k) {
+    // The second bytes change in the output, where they stand unchanged. The
+    // first changes without a branch, which text where the rows' characters
+    // come and go would mispredict: with none, the block's last byte changes
+    // by nothing. A lone lead byte at the end meets a zero byte past the
+    // text, which no row changes.
+    auto change_second = [&](int k, unsigned char keep) {
       const auto lead = k == 0 ? carried_lead : static_cast<unsigned char>(b.bytes.bytes[k - 1]);
-      const auto second = static_cast<unsigned char>(b.bytes.bytes[k]);
-      *to_k = static_cast<char>(second + change[row_of_lead[lead]][second]);
+      const auto second = static_cast<unsigned char>(to[k]);
+      to[k] = static_cast<char>(second + (change[row_of_lead[lead]][second] & keep));
     };
     std::uint64_t seconds = (row_leads << 1) | std::uint64_t{carried_lead != 0};
-    const int first = std::countr_zero(seconds | std::uint64_t{1} << 63);
-    change_second(first, seconds != 0 ? to + first : &scratch);
+    change_second(std::countr_zero(seconds | std::uint64_t{1} << 63),
+                  static_cast<unsigned char>(0u - (seconds != 0)));  // arithmetic, not a branch
     for (seconds &= seconds - 1; seconds != 0; seconds &= seconds - 1) {
-      const int k = std::countr_zero(seconds);
-      change_second(k, to + k);
+      change_second(std::countr_zero(seconds), 0xFF);
     }
     carried_lead = row_leads >> 63 != 0 ? static_cast<unsigned char>(b.bytes.bytes[63]) : 0;
   });
