@@ -34,6 +34,7 @@ struct avx2_block {
   // Kept bytes are packed eight at a time, slower than copying the runs
   // between rare deletions.
   static constexpr bool packs_at_once = false;
+  static constexpr bool finds_slower_than_memchr = false;
 
   const char* bytes;
   std::uint64_t high;

@@ -19,6 +19,7 @@ struct avx512_block {
   static constexpr bool cheap_masks = true;
   // One compress packs a block's kept bytes.
   static constexpr bool packs_at_once = true;
+  static constexpr bool finds_slower_than_memchr = false;
 
   const char* bytes;
   __m512i v;

@@ -43,6 +43,8 @@ struct portable_block {
   static constexpr bool cheap_masks = false;
   // Kept bytes are packed one by one.
   static constexpr bool packs_at_once = false;
+  // A scan for one byte does better with the library's memchr.
+  static constexpr bool finds_slower_than_memchr = true;
 
   const char* bytes;
   std::uint64_t high = 0;

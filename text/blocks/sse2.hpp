@@ -15,6 +15,7 @@ struct sse2_block {
   static constexpr bool cheap_masks = false;
   // Kept bytes are packed one by one.
   static constexpr bool packs_at_once = false;
+  static constexpr bool finds_slower_than_memchr = false;
 
   const char* bytes;
   std::uint64_t high = 0;

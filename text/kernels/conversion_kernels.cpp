@@ -3,6 +3,7 @@
 #include <array>
 
 #include "text/kernels/level.hpp"
+#include "text/scan.hpp"  // boundary_tracker, find_byte
 
 namespace mosuo::MOSUO_LEVEL {
 namespace {
@@ -127,6 +128,30 @@ bool is_full_width_second(unsigned char byte) {
   return std::ranges::find(full_width_seconds, byte) != std::end(full_width_seconds);
 }
 
+// With words alone, the library's memchr finds the leads faster than a
+// block's masks; a boundary tracker tells which of them start characters.
+char* write_full_width_normalised_by_runs(text_view text, char* out) {
+  scan::boundary_tracker boundaries(text, 0);
+  std::size_t copied = 0;
+  for (std::size_t pos = 0;;) {
+    const std::size_t lead = scan::find_byte(text, pos, full_width_lead);
+    if (lead + 1 >= text.size()) break;
+    if (!boundaries.at(lead)) {
+      pos = lead + 1;
+      continue;
+    }
+    pos = lead + 2;
+    boundaries.restart_at(pos);
+    if (!is_full_width_second(static_cast<unsigned char>(text[lead + 1]))) continue;
+    std::memcpy(out, text.data() + copied, lead - copied);
+    out += lead - copied;
+    *out++ = static_cast<char>(text[lead + 1] ^ 0x80);
+    copied = pos;
+  }
+  std::memcpy(out, text.data() + copied, text.size() - copied);
+  return out + (text.size() - copied);
+}
+
 }  // namespace
 
 // The block masks find the leads at character boundaries followed by one of
@@ -136,6 +161,9 @@ bool is_full_width_second(unsigned char byte) {
 // once, each block is written without its leads and with its seconds changed;
 // elsewhere the runs between them are copied.
 char* write_full_width_normalised(text_view text, char* out) {
+  if constexpr (block::finds_slower_than_memchr) {
+    return write_full_width_normalised_by_runs(text, out);
+  }
   std::size_t copied = 0;          // where the text is copied up to, outside a compress
   std::uint64_t second_first = 0;  // a second byte to change begins the block
   blocks::for_each_block<block>(text, false, [&](const auto& b) {
