@@ -12,8 +12,9 @@ namespace {
 // its start. The blocks start at `from`, wherever it lies; the last bytes,
 // fewer than a block, are read from a copy padded with zero bytes, which no
 // match begins with. `start` is a copy, which the writes of `pass` cannot
-// change, so its bytes stay in registers; the second bytes are looked at in
-// every block, as a branch on the first would mispredict.
+// change, so its bytes stay in registers. With vectors the second bytes are
+// looked at in every block, as a branch on the first would mispredict; with
+// words, whose masks cost more, only in blocks with a first byte.
 template <typename Pass>
 [[gnu::always_inline]] inline std::size_t scan_to_start(text_view text, std::size_t from,
                                                         const scan::match_start start,
@@ -32,7 +33,7 @@ template <typename Pass>
     }
     const block blk(bytes);
     std::uint64_t hits = either(blk, start.first);
-    if (!start.any_second) {
+    if (!start.any_second && (!block::finds_slower_than_memchr || hits != 0)) {
       // the byte after each, the next block's first after the last; the
       // text's last byte may begin a match of its own
       const auto next = static_cast<unsigned char>(rest > blocks::size ? bytes[blocks::size] : 0);
