@@ -48,9 +48,39 @@ template <typename Pass>
   return text.size();
 }
 
+// With words alone, a single first byte is found faster by the library's
+// memchr, and either of two by a word at a time, than by a block's masks; the
+// byte after each is looked at on its own.
+std::size_t find_start_by_words(text_view text, std::size_t from, const scan::match_start& start) {
+  const unsigned char a = start.first[0], b = start.first[1];
+  auto next_first = [&](std::size_t at) {
+    if (a == b) return scan::find_byte(text, at, a);
+    const std::uint64_t as = words::ones * a, bs = words::ones * b;
+    for (; text.size() - at >= 8; at += 8) {
+      const std::uint64_t word = words::load(text.data() + at);
+      // exact up to the first byte found
+      if (const std::uint64_t found = words::zero_bytes(word ^ as) | words::zero_bytes(word ^ bs)) {
+        return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
+      }
+    }
+    while (at < text.size() && text[at] != static_cast<char>(a) &&
+           text[at] != static_cast<char>(b)) {
+      ++at;
+    }
+    return at;
+  };
+  for (std::size_t at = next_first(from); at < text.size(); at = next_first(at + 1)) {
+    if (start.any_second || at + 1 == text.size()) return at;
+    const auto next = static_cast<unsigned char>(text[at + 1]);
+    if (next == start.second[0] || next == start.second[1]) return at;
+  }
+  return text.size();
+}
+
 }  // namespace
 
 std::size_t find_start(text_view text, std::size_t from, const scan::match_start& start) {
+  if constexpr (block::finds_slower_than_memchr) return find_start_by_words(text, from, start);
   return scan_to_start(text, from, start, [](const block&, std::size_t) {});
 }
 
