@@ -130,7 +130,8 @@ bool is_full_width_second(unsigned char byte) {
 
 // With words alone, the library's memchr finds the leads faster than a
 // block's masks; a boundary tracker tells which of them start characters.
-char* write_full_width_normalised_by_runs(text_view text, char* out) {
+// Unused by the vector levels.
+[[maybe_unused]] char* write_full_width_normalised_by_runs(text_view text, char* out) {
   scan::boundary_tracker boundaries(text, 0);
   std::size_t copied = 0;
   for (std::size_t pos = 0;;) {

@@ -50,8 +50,9 @@ template <typename Pass>
 
 // With words alone, a single first byte is found faster by the library's
 // memchr, and either of two by a word at a time, than by a block's masks; the
-// byte after each is looked at on its own.
-std::size_t find_start_by_words(text_view text, std::size_t from, const scan::match_start& start) {
+// byte after each is looked at on its own. Unused by the vector levels.
+[[maybe_unused]] std::size_t find_start_by_words(text_view text, std::size_t from,
+                                                 const scan::match_start& start) {
   const unsigned char a = start.first[0], b = start.first[1];
   auto next_first = [&](std::size_t at) {
     if (a == b) return scan::find_byte(text, at, a);
