@@ -1,8 +1,6 @@
-#include "text/blocks/masks.hpp"  // blocks::size
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
 #include "text/stream.hpp"
-#include "text/written_text.hpp"
 
 namespace mosuo {
 namespace {
@@ -30,13 +28,6 @@ char* hex_block(text_view block, bool, stream_state& state, char* out) {
   return active_kernels().write_hex_forms(block, out) - 1;  // no space after the last
 }
 
-// A whole text is one block that ends it.
-text convert_whole(const stream_form& form, text_view source) {
-  stream_state state;
-  return written_text(stream_room(form, source.size(), state),
-                      [&](char* out) { return form.convert(source, true, state, out); });
-}
-
 }  // namespace
 
 const stream_form byte_list_stream = {4, byte_list_block};
@@ -52,20 +43,15 @@ text to_hex_dump(text_view source) {
 
 text from_byte_list(text_view source) {
   // each byte needs a digit and a comma but the last; the kernel writes
-  // sixteen bytes at a time
-  return written_text(source.size() / 2 + 1 + 16,
-                      [&](char* out) { return active_kernels().read_byte_list(source, out); });
+  // sixteen bytes at a time. The room is made at once: its zeros are a pass
+  // over half the list's length.
+  text out(source.size() / 2 + 1 + 16, '\0');
+  out.resize(
+      static_cast<std::size_t>(active_kernels().read_byte_list(source, out.data()) - out.data()));
+  return out;
 }
 
 namespace {
-
-text convert_case(text_view source, void (*write_case)(text_view, char*)) {
-  // room for the last block written whole
-  return written_text(source.size() + blocks::size, [&](char* out) {
-    write_case(source, out);
-    return out + source.size();
-  });
-}
 
 char* upper_case_block(text_view block, bool, stream_state&, char* out) {
   active_kernels().write_upper_case(block, out);
@@ -82,10 +68,10 @@ const stream_form upper_case_stream = {1, upper_case_block};
 const stream_form lower_case_stream = {1, lower_case_block};
 
 text to_upper_case(text_view source) {
-  return convert_case(source, active_kernels().write_upper_case);
+  return convert_whole(upper_case_stream, source);
 }
 text to_lower_case(text_view source) {
-  return convert_case(source, active_kernels().write_lower_case);
+  return convert_whole(lower_case_stream, source);
 }
 
 namespace {
@@ -99,10 +85,7 @@ char* full_width_block(text_view block, bool, stream_state&, char* out) {
 const stream_form full_width_stream = {1, full_width_block};
 
 text normalise_full_width(text_view source) {
-  // room for the last block written whole
-  return written_text(source.size() + blocks::size, [&](char* out) {
-    return active_kernels().write_full_width_normalised(source, out);
-  });
+  return convert_whole(full_width_stream, source);
 }
 
 }  // namespace mosuo

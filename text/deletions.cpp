@@ -12,10 +12,11 @@
 namespace mosuo {
 namespace {
 
+// Converted as the line breaks' stream form is, for any two different
+// single-byte characters.
 text repeated_pair_deletion(text_view source, char first, char second) {
-  return written_text(source.size() + blocks::size, [&](char* kept) {
-    std::size_t held = 0;
-    return active_kernels().delete_pairs(source, first, second, true, held, kept);
+  return convert_whole(1, source, [&](text_view block, bool ends, stream_state& state, char* out) {
+    return active_kernels().delete_pairs(block, first, second, ends, state.held, out);
   });
 }
 
@@ -25,12 +26,19 @@ text repeated_pair_deletion(text_view source, char first, char second) {
 // of the whole working text, and removing it may let a new one form across
 // the join, which the next bytes complete. Each kept byte remembers whether it
 // starts a character, since that depends only on the bytes before it.
-// The kept bytes are written at `kept`, which has room for the source and a
-// block past it; returns their end.
-char* repeated_deletion_into(text_view source, const scan::matcher& pattern, char* kept) {
+// The stack is the result itself, its room made a step ahead of the top.
+text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) {
   const std::size_t m = pattern.size();
   character_marks starts_character(source.size());
+  text_writer stack(source.size() + blocks::size);
+  char* kept = stack.data();
   std::size_t top = 0, state = 0;
+  // room for `n` more bytes on the stack and a block past them
+  auto make_room = [&](std::size_t n) {
+    stack.written_to(kept + top);
+    stack.room(n + blocks::size);
+    kept = stack.data();
+  };
   auto next_is_boundary = [&] {
     return top == 0 || !second_byte_follows(starts_character[top - 1],
                                             static_cast<unsigned char>(kept[top - 1]));
@@ -45,10 +53,18 @@ char* repeated_deletion_into(text_view source, const scan::matcher& pattern, cha
     return s;
   };
 
+  std::size_t room_to = 0;  // the stack has room for what the source holds up to here
   for (std::size_t read = 0; read < source.size();) {
+    if (read >= room_to) {
+      room_to = std::min(source.size(), read + text_writer::step_bytes);
+      make_room(room_to - read);
+    }
     if (state == 0) {  // bytes that cannot start a match move over in bulk
-      const std::size_t candidate = active_kernels().copy_to_start(
-          source, read, pattern.start(), next_is_boundary(), kept, starts_character, top);
+      // up to the step's end: a first byte last in it is taken as a start,
+      // since the byte after it is not looked at
+      const std::size_t candidate =
+          active_kernels().copy_to_start(source.substr(0, room_to), read, pattern.start(),
+                                         next_is_boundary(), kept, starts_character, top);
       top += candidate - read;
       read = candidate;
       if (read == source.size()) break;
@@ -67,7 +83,8 @@ char* repeated_deletion_into(text_view source, const scan::matcher& pattern, cha
       }
     }
   }
-  return kept + top;
+  stack.written_to(kept + top);
+  return std::move(stack).finish();
 }
 
 // The repeated deletion, with a faster path for the pairs of single-byte
@@ -83,9 +100,7 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
   if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
     return repeated_pair_deletion(source, sub[0], sub[1]);
   }
-  return written_text(source.size() + blocks::size, [&](char* kept) {
-    return repeated_deletion_into(source, scan::matcher(sub, sense), kept);
-  });
+  return repeated_deletion_on_stack(source, scan::matcher(sub, sense));
 }
 
 }  // namespace

@@ -2,10 +2,8 @@
 
 #include <algorithm>  // std::clamp
 
-#include "text/blocks/masks.hpp"  // blocks::size
-#include "text/kernels.hpp"       // write_without_spaces
 #include "text/scan.hpp"
-#include "text/written_text.hpp"
+#include "text/stream.hpp"  // spaces_stream
 
 namespace mosuo {
 namespace {
@@ -83,9 +81,7 @@ text_list text_split(text_view t, text_view delimiter) {
 }
 
 text text_remove_spaces(text_view t) {
-  // room for the last block written whole
-  return written_text(t.size() + blocks::size,
-                      [&](char* out) { return active_kernels().write_without_spaces(t, out); });
+  return convert_whole(spaces_stream, t);
 }
 
 bool text_equal(text_view a, text_view b) {

@@ -2,6 +2,7 @@
 // texts rich in the bytes that trip up stepping and folding.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // mismatch
 #include <random>
 #include <string>
 #include <vector>
@@ -159,6 +160,65 @@ TEST(CommandsDifferential, LongTextsTakeTheBlockPathsToo) {
         << testing::PrintToString(source);
     ASSERT_EQ(to_byte_list(source), reference::byte_list(source));
     ASSERT_EQ(to_hex_dump(source), reference::hex_dump(source));
+  }
+}
+
+// Where two long results first differ, rather than both printed whole.
+testing::AssertionResult same_result(const std::string& got, const std::string& expected) {
+  const auto [g, e] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+  if (g == got.end() && e == expected.end()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "sizes " << got.size() << " and " << expected.size()
+                                     << ", first differ at " << g - got.begin();
+}
+
+TEST(CommandsDifferential, LongResultsAreWrittenAcrossTheirStepsAsThePlainRuleWritesThem) {
+  // Results are written a step of 16 KiB at a time, 4 KiB of the text where
+  // a byte takes four: at every 16 KiB of a text of 200 KB, a piece that a
+  // cut may split lies across the edge, at a few shifts.
+  struct piece {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<piece> pieces = {
+      {"CRs before LFs", "\r\r\r\t\r\n\n\n"},
+      {"a lead byte and a letter",
+       "\xD6"
+       "a\xD6"
+       "A"},
+      {"full-width space and comma", "\xA1\xA1\xA3\xAC"},
+      {"tab, CR, LF nested", "\t\t\r\t\r\n\n\r\n"},
+      {"a byte list", "12,255,7,"},
+  };
+  std::string fill;
+  while (fill.size() < 200000) fill += "x\xD6\xD0 b, ";
+  for (const piece& p : pieces) {
+    for (const std::size_t shift : {1, 2, 5}) {
+      std::string source = fill;
+      for (std::size_t edge = 16384; edge + 16 < source.size(); edge += 16384) {
+        source.replace(edge - shift, p.bytes.size(), p.bytes);
+      }
+      SCOPED_TRACE(testing::Message() << p.name << ", shifted " << shift);
+      EXPECT_TRUE(same_result(delete_line_breaks(source),
+                              reference::repeated_deletion(source, "\r\n", case_sense::exact)));
+      EXPECT_TRUE(same_result(delete_tab_line_breaks(source),
+                              reference::repeated_deletion(source, "\t\r\n", case_sense::exact)));
+      EXPECT_TRUE(same_result(delete_content(source,
+                                             "\xD6"
+                                             "a",
+                                             case_sense::ascii_folded),
+                              reference::repeated_deletion(source,
+                                                           "\xD6"
+                                                           "a",
+                                                           case_sense::ascii_folded)));
+      EXPECT_TRUE(same_result(delete_spaces(source), reference::remove_spaces(source)));
+      EXPECT_TRUE(same_result(to_upper_case(source), reference::convert_case(source, true)));
+      EXPECT_TRUE(same_result(to_lower_case(source), reference::convert_case(source, false)));
+      EXPECT_TRUE(
+          same_result(normalise_full_width(source), reference::normalise_full_width(source)));
+      EXPECT_TRUE(same_result(to_byte_list(source), reference::byte_list(source)));
+      EXPECT_TRUE(same_result(to_hex_dump(source), reference::hex_dump(source)));
+      EXPECT_TRUE(same_result(from_byte_list(source), reference::from_byte_list(source)));
+    }
   }
 }
 
