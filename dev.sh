@@ -37,13 +37,13 @@ build() {
 case "${1:-}" in
   run)
     install_missing "${packages[@]}"
-    build default
+    build developer
     exec build/default/app/mosuo
     ;;
   test)
     install_missing "${packages[@]}"
-    build default
-    ctest --preset default
+    build developer
+    ctest --preset developer
     ;;
   sanitize)
     install_missing "${packages[@]}"
@@ -52,7 +52,7 @@ case "${1:-}" in
     ;;
   bench)
     install_missing "${packages[@]}"
-    build default
+    build developer
     # the core's Google Benchmark programs take its flags; the window's own
     # benchmark runs on its own: build/default/bench/bench_window --sizes=10,100
     for b in build/default/bench/bench_core build/default/bench/bench_adversarial; do "$b" "${@:2}"; done
