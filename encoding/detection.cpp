@@ -6,9 +6,14 @@
 
 namespace mosuo {
 
-encoding detected_encoding(std::string_view start, bool whole) {
+std::optional<encoding> marked_encoding(std::string_view start) {
   if (start.starts_with("\xEF\xBB\xBF")) return encoding::utf_8;
   if (start.starts_with("\xFF\xFE") || start.starts_with("\xFE\xFF")) return encoding::utf_16;
+  return std::nullopt;
+}
+
+encoding detected_encoding(std::string_view start, bool whole) {
+  if (const std::optional<encoding> marked = marked_encoding(start)) return *marked;
   const std::size_t size = text_size(start);
   whole = whole || size < start.size();
   start = start.substr(0, size);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 namespace mosuo {
@@ -17,6 +18,9 @@ inline constexpr auto all_encodings =
 
 // The byte forms of Unicode that a text converts from and to.
 enum class unicode_form { utf_8, utf_16le, utf_16be };
+
+// The encoding that a byte-order mark opening `start` names, if one does.
+std::optional<encoding> marked_encoding(std::string_view start);
 
 // What bytes beginning with `start` look like: UTF-8 or UTF-16 after their
 // byte-order mark; UTF-8 when, up to the first zero byte, they are well-formed

@@ -9,10 +9,6 @@
 namespace mosuo {
 namespace {
 
-constexpr std::string_view utf_8_mark = "\xEF\xBB\xBF";
-constexpr std::string_view utf_16le_mark = "\xFF\xFE";
-constexpr std::string_view utf_16be_mark = "\xFE\xFF";
-
 // A variation selector only chooses how the character before it is drawn,
 // which GBK cannot record: it goes without a "?", as it does when typed.
 bool is_variation_selector(UChar32 c) {
@@ -56,10 +52,11 @@ void to_gbk::convert(std::string_view piece, bool last, std::string& out) {
 }
 
 void to_gbk::begin(std::string_view& head) {
-  if (from_ == encoding::utf_16 && head.starts_with(utf_16be_mark)) form_ = unicode_form::utf_16be;
-  static constexpr std::string_view marks[] = {utf_8_mark, utf_16le_mark, utf_16be_mark};
-  const std::string_view mark = marks[static_cast<int>(form_)];
-  if (head.starts_with(mark)) head.remove_prefix(mark.size());
+  // A mark of the other encoding is no mark here: its bytes are characters.
+  if (marked_encoding(head) == from_) {
+    if (head.front() == '\xFE') form_ = unicode_form::utf_16be;  // FE FF, not FF FE
+    head.remove_prefix(from_ == encoding::utf_8 ? 3 : 2);
+  }
   static constexpr const char* names[] = {"UTF-8", "UTF-16LE", "UTF-16BE"};
   conversion_.emplace(names[static_cast<int>(form_)], icu::gbk_name);
   UErrorCode error = U_ZERO_ERROR;
