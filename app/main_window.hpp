@@ -76,13 +76,18 @@ class MainWindow : public QMainWindow {
   void normalise_source();
   void clear_fields();
   void load(std::string_view field_name);
-  // Loads the file at `path` into the field, or says why it cannot.
+  // Loads the file at `path` into the field in the remembered encoding, or
+  // says why it cannot.
   void load_path(std::string_view field_name, const QString& path);
+  void say_at_caret(std::string_view field_name, const QString& text);
   void exit_program();
 
   notice_box& notices_;
   file_chooser& files_;
-  QString remembered_path_;  // the last confirmed choice of either load item; never saved
+  // The last confirmed choice of either load item, never saved; a dropped
+  // file loads in that encoding too.
+  QString remembered_path_;
+  encoding remembered_encoding_ = encoding::gbk;
   case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
   std::map<std::string_view, QObject*> controls_;
 };

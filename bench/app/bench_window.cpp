@@ -43,11 +43,14 @@ class answer_ok final : public mosuo::notice_box {
   }
 };
 
-// The open-file dialog answered with one path.
+// The open-file dialog answered with one path and encoding.
 class answer_path final : public mosuo::file_chooser {
  public:
   QString path;
-  std::optional<QString> choose(QWidget*, const QString&) override { return path; }
+  mosuo::encoding read_as = mosuo::encoding::gbk;
+  std::optional<mosuo::chosen_file> choose(QWidget*, const QString&, mosuo::encoding) override {
+    return mosuo::chosen_file{path, read_as};
+  }
 };
 
 // The buttons measured: every control of the window's table that runs a
