@@ -1,10 +1,36 @@
-#include <algorithm>  // none_of
+#include <unicode/ucnv.h>
+
+#include <algorithm>  // any_of
 
 #include "encoding/encoding.hpp"
-#include "encoding/to_gbk.hpp"
+#include "encoding/icu_conversion.hpp"
 #include "text/bytes.hpp"  // text_size
 
 namespace mosuo {
+namespace {
+
+// Whether `bytes` are well-formed UTF-8 holding a character of several
+// bytes; unless `whole`, a sequence cut by their end is neither.
+bool holds_utf_8(std::string_view bytes, bool whole) {
+  const icu::converter_ptr utf_8 = icu::open_converter("UTF-8");
+  UErrorCode error = U_ZERO_ERROR;
+  ucnv_setToUCallBack(utf_8.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
+  icu::check(error);
+  const char* source = bytes.empty() ? "" : bytes.data();  // ICU takes no null pointer
+  const char* const end = source + bytes.size();
+  bool several_bytes = false;
+  do {
+    UChar units[1024];
+    UChar* target = units;
+    ucnv_toUnicode(utf_8.get(), &target, units + std::size(units), &source, end, nullptr, whole,
+                   &error);
+    several_bytes = several_bytes || std::any_of(units, target, [](UChar u) { return u >= 0x80; });
+    if (error == U_BUFFER_OVERFLOW_ERROR) error = U_ZERO_ERROR;
+  } while (U_SUCCESS(error) && source != end);
+  return U_SUCCESS(error) && several_bytes;
+}
+
+}  // namespace
 
 std::optional<encoding> marked_encoding(std::string_view start) {
   if (start.starts_with("\xEF\xBB\xBF")) return encoding::utf_8;
@@ -15,14 +41,8 @@ std::optional<encoding> marked_encoding(std::string_view start) {
 encoding detected_encoding(std::string_view start, bool whole) {
   if (const std::optional<encoding> marked = marked_encoding(start)) return *marked;
   const std::size_t size = text_size(start);
-  whole = whole || size < start.size();
-  start = start.substr(0, size);
-  // ASCII reads the same either way
-  if (std::ranges::none_of(start, [](char c) { return (c & 0x80) != 0; })) return encoding::gbk;
-  to_gbk check(encoding::utf_8, to_gbk::on_malformed::stop);
-  std::string converted;
-  check.convert(start, whole, converted);
-  return check.stopped() ? encoding::gbk : encoding::utf_8;
+  return holds_utf_8(start.substr(0, size), whole || size < start.size()) ? encoding::utf_8
+                                                                          : encoding::gbk;
 }
 
 std::size_t utf_16_text_size(std::string_view bytes) {

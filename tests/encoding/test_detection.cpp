@@ -36,6 +36,7 @@ TEST(DetectedEncoding, MarksThenWellFormedUtf8ThenGbk) {
       {"\xED\xA0\x80", true, encoding::gbk},                // a surrogate
       {"\xE4\xB8\xAD\xE6\x96", false, encoding::utf_8},     // 中 and 文 cut by the end
       {"\xE4\xB8\xAD\xE6\x96", true, encoding::gbk},        // ... of the whole text
+      {"a\xE6\x96", false, encoding::gbk},                  // a cut sequence alone holds none
       {"ab\0\xE4\xB8\xAD"s, false, encoding::gbk},          // the text ends first
       {"\xE4\xB8\xAD\0\xFF\xFF"s, false, encoding::utf_8},  // what follows the end is no text
   };
