@@ -256,8 +256,7 @@ int run(int argc, char** argv) {
       const std::size_t first_block = block_size();
       tell_if_it_looks_converted(path, bytes.substr(0, first_block), bytes.size() < first_block);
     }
-    const encoding e =
-        read_as(chosen, bytes.substr(0, cli::detected_from), bytes.size() < cli::detected_from);
+    const encoding e = read_as(chosen, bytes, bytes.size() < cli::detected_from);
     if (e == encoding::gbk) return text_of(input);
     encoded.emplace(e);
     encoded->input(bytes, true, converted);
@@ -268,7 +267,9 @@ int run(int argc, char** argv) {
   std::optional<cli::encoded_io> source_encoded, content_encoded;
   const text_view source_text = text_in(source_name, *whole_source, source_gbk, source_encoded);
   const text_view content_text =
-      content ? text_in(*content_path, *content, content_gbk, content_encoded) : text_view();
+      content && command->reads_content
+          ? text_in(*content_path, *content, content_gbk, content_encoded)
+          : text_view();
   const text result = command->run({source_text, content_text, sense});
   std::string converted;
   if (source_encoded) source_encoded->output(result, true, converted);

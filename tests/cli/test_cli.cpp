@@ -446,7 +446,9 @@ TEST_F(MosuoCli, EveryCommandConvertsTheSameHoweverItsInputIsCut) {
     std::string bytes, content_bytes;
     from_gbk{in.form}.convert(gbk, true, bytes);
     from_gbk{in.form}.convert("a\xD6\xD0", true, content_bytes);
-    bytes += "\xF0\x9F\x98\x80";  // a character GBK cannot hold; in UTF-16 an odd byte too
+    // a character GBK cannot hold in UTF-8; in UTF-16 two units of their own
+    bytes += "\xF0\x9F\x98\x80";
+    content_bytes += "\xF0\x9F\x98\x80";
     const std::string source = file("source", bytes), content = file("content", content_bytes);
     const std::string name(in.read_as == encoding::utf_8 ? "utf-8" : "utf-16");
     for (const panel_command& command : panel_commands) {
