@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "app/file_chooser.hpp"
@@ -79,6 +80,7 @@ class MainWindow : public QMainWindow {
   // Loads the file at `path` into the field in the remembered encoding, or
   // says why it cannot.
   void load_path(std::string_view field_name, const QString& path);
+  // Says `text` at the field's caret as a tool tip, once the window is active.
   void say_at_caret(std::string_view field_name, const QString& text);
   void exit_program();
 
@@ -88,6 +90,11 @@ class MainWindow : public QMainWindow {
   // file loads in that encoding too.
   QString remembered_path_;
   encoding remembered_encoding_ = encoding::gbk;
+  struct saying {
+    std::string_view field;
+    QString text;
+  };
+  std::optional<saying> unsaid_;                     // until the window is active again
   case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
   std::map<std::string_view, QObject*> controls_;
 };

@@ -65,8 +65,15 @@ void MainWindow::load_path(std::string_view field_name, const QString& path) {
   }
 }
 
-// Without stopping anything, as a field tells what a paste replaced.
+// Without stopping anything, as a field tells what a paste replaced. A tool
+// tip hides when a window is activated, so what is said while this window is
+// not active (the dialog has just closed, a file was dropped from elsewhere)
+// waits until it is.
 void MainWindow::say_at_caret(std::string_view field_name, const QString& text) {
+  if (!isActiveWindow()) {
+    unsaid_ = {field_name, text};
+    return;
+  }
   TextField* target = field(field_name);
   QToolTip::showText(target->viewport()->mapToGlobal(target->caret_rect().bottomLeft()), text,
                      target);

@@ -70,7 +70,7 @@ constexpr std::string_view encoding_caption(encoding e) {
 // Said at the field, as the count above is, when a file loaded as GBK looks
 // like UTF-8 or UTF-16; %1 is that entry's caption.
 inline constexpr std::string_view looks_like_hint =
-    "这个文件看起来是 %1 编码，已按 GBK 原样载入；在打开文件对话框的“编码”中选择“%1”即可转换";
+    "此文件看起来是 %1 编码，已按 GBK 原样载入；打开文件时在“编码”中选“%1”即可转换";
 
 // The notices of the menu items.
 inline constexpr std::string_view advanced_notice = "功能完善中。。。";

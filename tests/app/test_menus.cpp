@@ -339,6 +339,25 @@ class MenusTest : public QObject {
     QCOMPARE(fixture_->value(content_field), QByteArray("\xD6\xD0\r\n"));
   }
 
+  // A tool tip hides when a window is activated: what is said while the
+  // window is not active, after a drop from another program, waits for it.
+  void what_is_said_while_the_window_is_inactive_waits_for_it() {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    drop(source_field, file(QStringLiteral("dropped"), "\xE4\xB8\xAD"));  // 中 in UTF-8
+    QCOMPARE(fixture_->value(source_field), QByteArray("\xE4\xB8\xAD"));
+    QVERIFY(!QToolTip::isVisible());
+    fixture_->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture_->window.get()));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(),
+             QString::fromUtf8(texts::looks_like_hint).arg(QStringLiteral("UTF-8")));
+  }
+
  private:
   void drop(std::string_view field, const QString& path) {
     QWidget* viewport = fixture_->field(field)->viewport();
