@@ -5,7 +5,7 @@
 // the fields have it; no text ends with one.
 #pragma once
 
-#include <algorithm>  // std::copy_n, std::ranges::count
+#include <algorithm>  // std::copy_n, std::ranges::find
 #include <array>
 #include <cerrno>
 #include <cstddef>
@@ -61,9 +61,7 @@ inline constexpr auto encoding_entries = std::to_array<encoding_entry>({
     {encoding::utf_8, "UTF-8"},
     {encoding::utf_16, "UTF-16"},
 });
-static_assert(std::ranges::all_of(all_encodings, [](encoding e) {
-  return std::ranges::count(encoding_entries, e, &encoding_entry::value) == 1;
-}));
+static_assert(names_each_encoding_once(encoding_entries, &encoding_entry::value));
 constexpr std::string_view encoding_caption(encoding e) {
   return std::ranges::find(encoding_entries, e, &encoding_entry::value)->caption;
 }

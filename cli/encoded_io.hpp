@@ -3,7 +3,7 @@
 // the input's form after it, whole or a block at a time.
 #pragma once
 
-#include <algorithm>  // ranges::count, ranges::find
+#include <algorithm>  // ranges::find
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,9 +27,7 @@ inline constexpr auto encoding_names = std::to_array<encoding_name>({
     {encoding::utf_8, "utf-8"},
     {encoding::utf_16, "utf-16"},
 });
-static_assert(std::ranges::all_of(all_encodings, [](encoding e) {
-  return std::ranges::count(encoding_names, e, &encoding_name::value) == 1;
-}));
+static_assert(names_each_encoding_once(encoding_names, &encoding_name::value));
 
 inline std::optional<encoding> find_encoding(std::string_view name) {
   const auto* row = std::ranges::find(encoding_names, name, &encoding_name::name);

@@ -4,6 +4,7 @@
 // which also judge what is well formed. Nothing here converts by itself.
 #pragma once
 
+#include <algorithm>  // ranges::all_of, ranges::count
 #include <array>
 #include <optional>
 #include <string_view>
@@ -15,6 +16,15 @@ namespace mosuo {
 enum class encoding { gbk, automatic, utf_8, utf_16 };
 inline constexpr auto all_encodings =
     std::to_array({encoding::gbk, encoding::automatic, encoding::utf_8, encoding::utf_16});
+
+// Whether a table of names for the encodings (the dialog's, the shell's) has
+// one row for each, checked when it is compiled.
+template <class Table, class Column>
+constexpr bool names_each_encoding_once(const Table& table, Column encoding_column) {
+  return std::ranges::all_of(all_encodings, [&](encoding e) {
+    return std::ranges::count(table, e, encoding_column) == 1;
+  });
+}
 
 // The byte forms of Unicode that a text converts from and to.
 enum class unicode_form { utf_8, utf_16le, utf_16be };

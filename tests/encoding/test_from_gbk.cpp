@@ -63,30 +63,26 @@ TEST(FromGbk, RoundTripsThroughRandomPieces) {
   const auto number = [&](std::size_t high) {
     return std::uniform_int_distribution<std::size_t>(0, high)(random);
   };
+  const auto in_random_pieces = [&](auto& conversion, std::string_view bytes) {
+    std::string out;
+    for (std::size_t at = 0; at < bytes.size();) {
+      const std::size_t size = number(bytes.size() - at);
+      conversion.convert(bytes.substr(at, size), false, out);
+      at += size;
+    }
+    conversion.convert({}, true, out);
+    return out;
+  };
   for (int round = 0; round < 200; ++round) {
     std::string gbk;
     for (std::size_t n = number(40); n > 0; --n) gbk += characters[number(characters.size() - 1)];
     for (const unicode_form form :
          {unicode_form::utf_8, unicode_form::utf_16le, unicode_form::utf_16be}) {
-      from_gbk out_conversion(form);
-      std::string unicode;
-      for (std::size_t at = 0; at < gbk.size();) {
-        const std::size_t size = number(gbk.size() - at);
-        out_conversion.convert(std::string_view(gbk).substr(at, size), false, unicode);
-        at += size;
-      }
-      out_conversion.convert({}, true, unicode);
-      EXPECT_EQ(out_conversion.replaced(), 0);
-
+      from_gbk out(form);
+      const std::string unicode = in_random_pieces(out, gbk);
+      EXPECT_EQ(out.replaced(), 0);
       to_gbk back(form == unicode_form::utf_8 ? encoding::utf_8 : encoding::utf_16);
-      std::string returned;
-      for (std::size_t at = 0; at < unicode.size();) {
-        const std::size_t size = number(unicode.size() - at);
-        back.convert(std::string_view(unicode).substr(at, size), false, returned);
-        at += size;
-      }
-      back.convert({}, true, returned);
-      EXPECT_EQ(returned, gbk);
+      EXPECT_EQ(in_random_pieces(back, unicode), gbk);
       EXPECT_EQ(back.replaced(), 0);
     }
   }
