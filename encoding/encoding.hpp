@@ -34,9 +34,9 @@ std::optional<encoding> marked_encoding(std::string_view start);
 
 // What bytes beginning with `start` look like: UTF-8 or UTF-16 after their
 // byte-order mark; UTF-8 when, up to the first zero byte, they are well-formed
-// UTF-8 holding at least one sequence of several bytes; GBK otherwise (so an
-// ASCII text is GBK). Unless `whole`, more bytes follow, and a sequence cut at
-// the end of `start` counts as well formed.
+// UTF-8 holding at least one whole character of several bytes; GBK otherwise
+// (so an ASCII text is GBK). Unless `whole`, more bytes follow, and a
+// sequence cut at the end of `start` is neither malformed nor a character.
 encoding detected_encoding(std::string_view start, bool whole);
 
 // `chosen`, or what `start` looks like when the choice is automatic.
