@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>  // getenv, setenv
+#include <ctime>    // clock: the processor time of the process
 #include <fstream>
 #include <optional>
 #include <string>
@@ -272,27 +273,32 @@ void reset_peak_memory() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// "载入文本1" answered with `files`, each run in a window of its own, so that
-// no load finds the text of the one before (and its undo step) in the field:
-// the seconds of each until painted, and the most memory the last one took
-// above what the process held before it.
-std::pair<std::vector<double>, double> timed_loads(answer_ok& notices, answer_path& files) {
-  std::vector<double> loads;
+// What the runs of one kind of load took: the seconds until painted, the
+// processor seconds of the process meanwhile (which others' work on the
+// machine does not inflate), and the most memory above what it held before.
+struct load_figures {
+  std::vector<double> wall, processor;
   double peak_above = 0;
-  for (int run = 0; run < runs; ++run) {
-    MainWindow window(notices, files);
-    window.show_at_start();
-    if (!QTest::qWaitForWindowExposed(&window)) break;
-    settle();
-    reset_peak_memory();
-    const double before = process_memory().first;
-    loads.push_back(load_and_paint(window));
-    peak_above = process_memory().second - before;
-  }
-  return {loads, peak_above};
+};
+
+// One "载入文本1" answered with `files`, in a window of its own so that it
+// finds no text of a load before (nor its undo step) in the field.
+bool time_load(answer_ok& notices, answer_path& files, load_figures& figures) {
+  MainWindow window(notices, files);
+  window.show_at_start();
+  if (!QTest::qWaitForWindowExposed(&window)) return false;
+  settle();
+  reset_peak_memory();
+  const double before = process_memory().first;
+  const std::clock_t processor = std::clock();
+  figures.wall.push_back(load_and_paint(window));
+  figures.processor.push_back(static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC);
+  figures.peak_above = std::max(figures.peak_above, process_memory().second - before);
+  return true;
 }
 
-// The corpus as a UTF-8 file, loaded as GBK, as UTF-8 and by detection.
+// The corpus as a GBK file and as a UTF-8 file, loaded as GBK, as UTF-8 and
+// by detection, the kinds taking turns so that each meets the same noise.
 void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
   std::string utf_8;
   mosuo::from_gbk to_utf_8(mosuo::unicode_form::utf_8);
@@ -306,20 +312,25 @@ void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
     QString path;
     mosuo::encoding read_as;
     std::size_t file_size;
+    load_figures figures;
   };
-  for (const load_case& load :
-       {load_case{"GBK file as GBK", gbk_path, mosuo::encoding::gbk, corpus.size()},
-        load_case{"UTF-8 file as UTF-8", utf_8_path, mosuo::encoding::utf_8, utf_8.size()},
-        load_case{"UTF-8 file detected", utf_8_path, mosuo::encoding::automatic, utf_8.size()}}) {
-    files.path = load.path;
-    files.read_as = load.read_as;
-    const auto [loads, peak_above] = timed_loads(notices, files);
-    if (loads.empty()) return;
+  std::vector<load_case> loads = {
+      {"GBK file as GBK", gbk_path, mosuo::encoding::gbk, corpus.size(), {}},
+      {"UTF-8 file as UTF-8", utf_8_path, mosuo::encoding::utf_8, utf_8.size(), {}},
+      {"UTF-8 file detected", utf_8_path, mosuo::encoding::automatic, utf_8.size(), {}}};
+  for (int run = 0; run < runs; ++run) {
+    for (load_case& load : loads) {
+      files.path = load.path;
+      files.read_as = load.read_as;
+      if (!time_load(notices, files, load.figures)) return;
+    }
+  }
+  for (const load_case& load : loads) {
     std::printf(
-        "载入文本1, %s, until painted: %s s; peak %.0f MB above the process before "
-        "(file %.0f MB, GBK text %.0f MB)\n",
-        load.name, spread(loads).c_str(), peak_above,
-        static_cast<double>(load.file_size) / mosuo::bench::megabyte,
+        "载入文本1, %s, until painted: %s s, %.2f s of processor; peak %.0f MB above the process "
+        "before (file %.0f MB, GBK text %.0f MB)\n",
+        load.name, spread(load.figures.wall).c_str(), median(load.figures.processor),
+        load.figures.peak_above, static_cast<double>(load.file_size) / mosuo::bench::megabyte,
         static_cast<double>(corpus.size()) / mosuo::bench::megabyte);
   }
   files.path = gbk_path;
