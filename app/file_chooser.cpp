@@ -1,10 +1,37 @@
 #include "app/file_chooser.hpp"
 
+#include <QComboBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 
+#include "app/user_texts.hpp"
+
 namespace mosuo {
+namespace {
+
+// The encoding box as a row of its own below the file-type box, as the open
+// dialogs of other editors have it; Qt's own dialog lays its rows out in a
+// grid.
+QComboBox* add_encoding_box(QFileDialog& dialog, encoding preset) {
+  auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+  if (grid == nullptr) return nullptr;
+  auto* box = new QComboBox(&dialog);
+  box->setObjectName(QStringLiteral("encodingCombo"));
+  for (const texts::encoding_entry& entry : texts::encoding_entries)
+    box->addItem(QString::fromUtf8(entry.caption), static_cast<int>(entry.value));
+  box->setCurrentIndex(box->findData(static_cast<int>(preset)));
+  auto* label = new QLabel(QString::fromUtf8(texts::encoding_label), &dialog);
+  label->setBuddy(box);
+  const int row = grid->rowCount();
+  grid->addWidget(label, row, 0);
+  grid->addWidget(box, row, 1);
+  return box;
+}
+
+}  // namespace
 
 dialog_file_chooser::dialog_file_chooser() {
   // Qt's file dialog writes its history and last folder to the user's
@@ -13,7 +40,8 @@ dialog_file_chooser::dialog_file_chooser() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 
-std::optional<QString> dialog_file_chooser::choose(QWidget* parent, const QString& prefill) {
+std::optional<chosen_file> dialog_file_chooser::choose(QWidget* parent, const QString& prefill,
+                                                       encoding preset) {
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -27,8 +55,10 @@ std::optional<QString> dialog_file_chooser::choose(QWidget* parent, const QStrin
     if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
       name->setText(prefill);
   }
+  const QComboBox* encodings = add_encoding_box(dialog, preset);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst();
+  return chosen_file{dialog.selectedFiles().constFirst(),
+                     encodings ? static_cast<encoding>(encodings->currentData().toInt()) : preset};
 }
 
 }  // namespace mosuo

@@ -7,9 +7,11 @@
 #include <algorithm>  // min, ranges::find
 #include <cerrno>
 #include <cstring>  // memchr
+#include <optional>
 
 #include "app/field/gap_buffer.hpp"  // the room a field's gap takes
 #include "app/user_texts.hpp"
+#include "encoding/to_gbk.hpp"
 #include "text/bytes.hpp"
 
 namespace mosuo {
@@ -22,8 +24,11 @@ loaded_file system_failure() {
   return failure(load_failure_reason(errno));
 }
 
-// Read a piece at a time, so that reading can stop at a zero byte.
+// Read a piece at a time, so that reading can stop where the text ends.
 constexpr std::size_t read_piece = std::size_t{16} << 20;
+// The start of a file read as GBK that tells whether it looks like another
+// encoding; checking more would slow every load.
+constexpr std::size_t looked_at = std::size_t{64} << 10;
 
 // Closes the descriptor on every path out.
 struct descriptor {
@@ -33,6 +38,34 @@ struct descriptor {
   }
 };
 
+// With room for the field's gap a text moves into a field uncopied.
+std::size_t with_gap_room(std::size_t size) {
+  return size +
+         static_cast<std::size_t>(edit::gap_buffer::room_for(static_cast<std::int64_t>(size)));
+}
+
+// Whether the text of `bytes` ends within [from, end): at a zero byte, or in
+// UTF-16 at a zero unit.
+bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
+  if (!in_units) return std::memchr(bytes.data() + from, '\0', bytes.size() - from) != nullptr;
+  from &= ~std::size_t{1};  // a unit starts at an even offset
+  return from + utf_16_text_size(bytes.substr(from)) < bytes.size();
+}
+
+// The GBK bytes of a file's bytes in `from`, with room for the field's gap:
+// never more than the file's own bytes (see to_gbk). Nothing when a malformed
+// sequence stopped a strict conversion.
+std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_malformed malformed,
+                              std::int64_t& replaced) {
+  to_gbk conversion(from, malformed);
+  text gbk;
+  gbk.reserve(with_gap_room(bytes.size()));
+  conversion.convert(bytes, true, gbk);
+  if (conversion.stopped()) return std::nullopt;
+  replaced = conversion.replaced();
+  return gbk;
+}
+
 }  // namespace
 
 std::string load_failure_reason(int error) {
@@ -41,7 +74,7 @@ std::string load_failure_reason(int error) {
   return std::string(texts::load_failed_other) + std::to_string(error);
 }
 
-loaded_file load_file(const std::string& path) {
+loaded_file load_file(const std::string& path, encoding chosen) {
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one
   const descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return system_failure();
@@ -51,14 +84,16 @@ loaded_file load_file(const std::string& path) {
   if (!S_ISREG(info.st_mode)) return failure(std::string(texts::load_failed_not_regular));
 
   // The length is taken once; a file that changes while it is read gives at
-  // most that many bytes, as many as arrive. Reading stops at the first zero
-  // byte, where the text ends: a file of zeros (a sparse one) costs nothing,
-  // however large. No size limit but memory.
+  // most that many bytes, as many as arrive. Reading stops where the text
+  // ends: a file of zeros (a sparse one) costs nothing, however large. No
+  // size limit but memory.
   const auto length = static_cast<std::size_t>(info.st_size);
   std::string bytes;
-  // With room for the field's gap the text moves into a field uncopied.
-  bytes.reserve(length + static_cast<std::size_t>(
-                             edit::gap_buffer::room_for(static_cast<std::int64_t>(length))));
+  // Bytes that may be the text itself take the field's gap with them; bytes
+  // to convert are freed once their GBK text has a buffer of its own.
+  const bool may_be_the_text = chosen == encoding::gbk || chosen == encoding::automatic;
+  bytes.reserve(may_be_the_text ? with_gap_room(length) : length);
+  bool in_units = chosen == encoding::utf_16;
   while (bytes.size() < length) {
     const std::size_t got = bytes.size();
     bytes.resize(got + std::min(length - got, read_piece));
@@ -69,9 +104,33 @@ loaded_file load_file(const std::string& path) {
     }
     if (n < 0) return system_failure();
     bytes.resize(got + static_cast<std::size_t>(n));
-    if (n == 0 || std::memchr(bytes.data() + got, '\0', static_cast<std::size_t>(n))) break;
+    if (chosen == encoding::automatic && got == 0)
+      in_units = marked_encoding(bytes) == encoding::utf_16;
+    if (n == 0 || text_ends(bytes, got, in_units)) break;
   }
-  return {true, bytes_to_text(std::move(bytes)), {}};
+
+  loaded_file loaded{true, {}, {}};
+  const std::optional<encoding> marked = marked_encoding(bytes);
+  std::optional<text> value;
+  switch (chosen) {
+    case encoding::gbk:
+      loaded.looks_like = detected_encoding(std::string_view(bytes).substr(0, looked_at),
+                                            bytes.size() <= looked_at);
+      break;
+    case encoding::automatic:
+      // Without a mark, UTF-8 is bytes that are well formed as UTF-8 to the
+      // text's end; bytes of ASCII alone convert to themselves.
+      value = converted(bytes, marked.value_or(encoding::utf_8),
+                        marked ? to_gbk::on_malformed::replace : to_gbk::on_malformed::stop,
+                        loaded.replaced);
+      break;
+    case encoding::utf_8:
+    case encoding::utf_16:
+      value = converted(bytes, chosen, to_gbk::on_malformed::replace, loaded.replaced);
+      break;
+  }
+  loaded.value = value ? std::move(*value) : bytes_to_text(std::move(bytes));
+  return loaded;
 }
 
 }  // namespace mosuo

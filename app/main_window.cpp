@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QScreen>
 #include <algorithm>
+#include <utility>  // exchange
 
 #include "app/field/text_field.hpp"
 #include "app/group_frame_style.hpp"
@@ -243,6 +244,15 @@ void MainWindow::show_at_start() {
 // desktop is not, so a desktop switch still hides it.
 void MainWindow::changeEvent(QEvent* event) {
   QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && unsaid_) {
+    // queued after the activation's focus events, which would hide it again
+    QMetaObject::invokeMethod(
+        this,
+        [this, said = *std::exchange(unsaid_, std::nullopt)] {
+          say_at_caret(said.field, said.text);
+        },
+        Qt::QueuedConnection);
+  }
   if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
   QMetaObject::invokeMethod(
       this,

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string_view>
 
 #include "app/file_chooser.hpp"
@@ -76,13 +77,24 @@ class MainWindow : public QMainWindow {
   void normalise_source();
   void clear_fields();
   void load(std::string_view field_name);
-  // Loads the file at `path` into the field, or says why it cannot.
+  // Loads the file at `path` into the field in the remembered encoding, or
+  // says why it cannot.
   void load_path(std::string_view field_name, const QString& path);
+  // Says `text` at the field's caret as a tool tip, once the window is active.
+  void say_at_caret(std::string_view field_name, const QString& text);
   void exit_program();
 
   notice_box& notices_;
   file_chooser& files_;
-  QString remembered_path_;  // the last confirmed choice of either load item; never saved
+  // The last confirmed choice of either load item, never saved; a dropped
+  // file loads in that encoding too.
+  QString remembered_path_;
+  encoding remembered_encoding_ = encoding::gbk;
+  struct saying {
+    std::string_view field;
+    QString text;
+  };
+  std::optional<saying> unsaid_;                     // until the window is active again
   case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
   std::map<std::string_view, QObject*> controls_;
 };

@@ -2,7 +2,9 @@
 // question, and the fixed notices.
 #include <QApplication>
 #include <QFile>  // encodeName: a path as the file system spells it
+#include <QToolTip>
 
+#include "app/field/text_field.hpp"
 #include "app/file_chooser.hpp"
 #include "app/file_loading.hpp"
 #include "app/main_window.hpp"
@@ -30,20 +32,22 @@ void MainWindow::run(const menu_row& item) {
   }
 }
 
-// The remembered path is the last confirmed choice of either load item; a
-// failed load still remembers it, so the dialog opens where the user was.
+// The remembered path and encoding are the last confirmed choice of either
+// load item; a failed load still remembers them, so the dialog opens where
+// the user was.
 void MainWindow::load(std::string_view field_name) {
-  std::optional<QString> chosen;
-  modal([&] { chosen = files_.choose(this, remembered_path_); });
+  std::optional<chosen_file> chosen;
+  modal([&] { chosen = files_.choose(this, remembered_path_, remembered_encoding_); });
   if (!chosen) return;
-  remembered_path_ = *chosen;
-  load_path(field_name, *chosen);
+  remembered_path_ = chosen->path;
+  remembered_encoding_ = chosen->read_as;
+  load_path(field_name, chosen->path);
 }
 
 // A failed load names the file and the reason, and keeps the field as it was.
 void MainWindow::load_path(std::string_view field_name, const QString& path) {
   const busy_cursor busy;
-  loaded_file loaded = load_file(QFile::encodeName(path).toStdString());
+  loaded_file loaded = load_file(QFile::encodeName(path).toStdString(), remembered_encoding_);
   if (!loaded.ok) {
     notice(std::string(texts::load_failed)
                .append(path.toStdString())
@@ -52,6 +56,27 @@ void MainWindow::load_path(std::string_view field_name, const QString& path) {
     return;
   }
   write(field_name, std::move(loaded.value));
+  if (loaded.replaced > 0) {
+    say_at_caret(field_name, QString::fromUtf8(texts::unmappable_replaced).arg(loaded.replaced));
+  } else if (loaded.looks_like != encoding::gbk) {
+    say_at_caret(field_name,
+                 QString::fromUtf8(texts::looks_like_hint)
+                     .arg(QString::fromUtf8(texts::encoding_caption(loaded.looks_like))));
+  }
+}
+
+// Without stopping anything, as a field tells what a paste replaced. A tool
+// tip hides when a window is activated, so what is said while this window is
+// not active (the dialog has just closed, a file was dropped from elsewhere)
+// waits until it is.
+void MainWindow::say_at_caret(std::string_view field_name, const QString& text) {
+  if (!isActiveWindow()) {
+    unsaid_ = {field_name, text};
+    return;
+  }
+  TextField* target = field(field_name);
+  QToolTip::showText(target->viewport()->mapToGlobal(target->caret_rect().bottomLeft()), text,
+                     target);
 }
 
 // All three fields empty closes at once; anything else asks first. Each

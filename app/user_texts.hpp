@@ -5,11 +5,13 @@
 // the fields have it; no text ends with one.
 #pragma once
 
-#include <algorithm>  // std::copy_n
+#include <algorithm>  // std::copy_n, std::ranges::find
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
+
+#include "encoding/encoding.hpp"
 
 namespace mosuo::texts {
 
@@ -42,9 +44,31 @@ inline constexpr std::string_view field_menu_delete = "删除";
 inline constexpr std::string_view field_menu_select_all = "全选";
 
 // Said at a field's caret, without stopping anything, when what is pasted,
-// dropped or typed (an input method's text too) holds characters the code
-// page cannot hold; %1 is their count.
+// dropped, typed (an input method's text too) or loaded from a file holds
+// characters the code page cannot hold; %1 is their count.
 inline constexpr std::string_view unmappable_replaced = "有 %1 个字符无法用 GBK 表示，已替换为“?”";
+
+// The open-file dialog's encoding box, below its file-type box: the label,
+// and the entries in their order, the first the default.
+inline constexpr std::string_view encoding_label = "编码：";
+struct encoding_entry {
+  encoding value;
+  std::string_view caption;
+};
+inline constexpr auto encoding_entries = std::to_array<encoding_entry>({
+    {encoding::gbk, "GBK（原样）"},
+    {encoding::automatic, "自动检测"},
+    {encoding::utf_8, "UTF-8"},
+    {encoding::utf_16, "UTF-16"},
+});
+static_assert(names_each_encoding_once(encoding_entries, &encoding_entry::value));
+constexpr std::string_view encoding_caption(encoding e) {
+  return std::ranges::find(encoding_entries, e, &encoding_entry::value)->caption;
+}
+// Said at the field, as the count above is, when a file loaded as GBK looks
+// like UTF-8 or UTF-16; %1 is that entry's caption.
+inline constexpr std::string_view looks_like_hint =
+    "此文件看起来是 %1 编码，已按 GBK 原样载入；打开文件时在“编码”中选“%1”即可转换";
 
 // The notices of the menu items.
 inline constexpr std::string_view advanced_notice = "功能完善中。。。";

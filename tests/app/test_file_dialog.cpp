@@ -1,9 +1,11 @@
 // The real open-file dialog, to prove the wiring: it speaks Chinese, the file
 // name is typed into its own file-name box as a user would, and the next
-// opening shows the remembered full path there, which Enter loads again.
+// opening shows the remembered full path there, which Enter loads again; its
+// encoding box stands below the file types and remembers its choice too.
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -94,6 +96,64 @@ class FileDialogTest : public QObject {
     QCOMPARE(seen[1].file_name, path);
     QCOMPARE(fixture_value(window, content_field), bytes);
     QVERIFY(notices.shown.empty());
+  }
+
+  void the_encoding_box_reads_the_file_and_remembers_the_choice() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("utf-8.txt"));
+    std::ofstream(QFile::encodeName(path).toStdString(), std::ios::binary) << "\xE4\xB8\xAD\r\n";
+
+    scripted_notices notices;
+    dialog_file_chooser files;
+    MainWindow window(notices, files);
+    window.show_at_start();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    struct encoding_box {
+      QStringList entries;
+      QString chosen;
+      QString label;
+      bool below_file_types;
+    };
+    std::vector<encoding_box> seen;
+    QString choice;  // the entry to choose; empty keeps the one offered
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* box = dialog ? dialog->findChild<QComboBox*>(QStringLiteral("encodingCombo")) : nullptr;
+      if (!box || seen.size() == 2) return;
+      encoding_box shown{{}, box->currentText(), {}, false};
+      for (int i = 0; i < box->count(); ++i) shown.entries << box->itemText(i);
+      for (const QLabel* label : dialog->findChildren<QLabel*>())
+        if (label->buddy() == box) shown.label = label->text();
+      const auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+      shown.below_file_types = box->geometry().top() >= types->geometry().bottom() &&
+                               box->geometry().left() == types->geometry().left();
+      seen.push_back(shown);
+      if (!choice.isEmpty()) box->setCurrentIndex(box->findText(choice));
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      name->setText(path);
+      QTest::keyClick(name, Qt::Key_Return);
+    });
+    answer.start();
+
+    choice = QStringLiteral("UTF-8");
+    window.run(mosuo::testing::menu_item("载入文本1"));
+    QCOMPARE(seen.size(), std::size_t{1});
+    QCOMPARE(seen[0].entries,
+             (QStringList{QStringLiteral("GBK（原样）"), QStringLiteral("自动检测"),
+                          QStringLiteral("UTF-8"), QStringLiteral("UTF-16")}));
+    QCOMPARE(seen[0].chosen, QStringLiteral("GBK（原样）"));
+    QCOMPARE(seen[0].label, QStringLiteral("编码："));
+    QVERIFY(seen[0].below_file_types);
+    QCOMPARE(fixture_value(window, source_field), QByteArray("\xD6\xD0\r\n"));
+
+    choice.clear();  // the second opening offers UTF-8 again
+    window.run(mosuo::testing::menu_item("载入文本2"));
+    QCOMPARE(seen.size(), std::size_t{2});
+    QCOMPARE(seen[1].chosen, QStringLiteral("UTF-8"));
+    QCOMPARE(fixture_value(window, content_field), QByteArray("\xD6\xD0\r\n"));
   }
 
  private:

@@ -61,6 +61,77 @@ TEST_F(FileLoading, TakesTheBytesUpToTheFirstZeroByte) {
   }
 }
 
+// UTF-8 中文 and its GBK bytes, the characters most rows are made of.
+constexpr std::string_view utf_8_chinese = "\xE4\xB8\xAD\xE6\x96\x87";
+constexpr std::string_view gbk_chinese = "\xD6\xD0\xCE\xC4";
+
+TEST_F(FileLoading, EachEncodingGivesTheFieldsGbkBytes) {
+  using namespace std::string_literals;
+  const std::string utf_8 = std::string(utf_8_chinese) + "\r\na\n";
+  const std::string gbk = std::string(gbk_chinese) + "\r\na\n";
+  const std::string ascii_then_utf_8 = std::string(100000, 'a') + std::string(utf_8_chinese);
+  struct row {
+    const char* file;
+    std::string bytes;
+    encoding chosen;
+    std::string expected;
+    std::int64_t replaced = 0;
+    encoding looks_like = encoding::gbk;  // read as GBK
+  };
+  const std::vector<row> rows = {
+      {"UTF-8", utf_8, encoding::gbk, utf_8, 0, encoding::utf_8},
+      {"UTF-8", utf_8, encoding::automatic, gbk},
+      {"UTF-8", utf_8, encoding::utf_8, gbk},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf_8, encoding::gbk, "\xEF\xBB\xBF" + utf_8, 0,
+       encoding::utf_8},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf_8, encoding::automatic, gbk},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF" + utf_8, encoding::utf_8, gbk},
+      {"UTF-8, an emoji",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       encoding::automatic, "a?b", 1},
+      {"UTF-8, an emoji",
+       "a\xF0\x9F\x98\x80"
+       "b",
+       encoding::utf_8, "a?b", 1},
+      {"UTF-8, a zero", std::string(utf_8_chinese) + "\0\xF0\x9F\x98\x80"s, encoding::utf_8,
+       std::string(gbk_chinese)},
+      {"UTF-8, malformed", "\xE4\xB8\xAD\xFF\xE6\x96\x87", encoding::utf_8, "\xD6\xD0?\xCE\xC4", 1},
+      {"UTF-8, malformed", "\xE4\xB8\xAD\xFF\xE6\x96\x87", encoding::automatic,
+       "\xE4\xB8\xAD\xFF\xE6\x96\x87"},
+      {"UTF-8 after 100000 ASCII bytes", ascii_then_utf_8, encoding::automatic,
+       std::string(100000, 'a') + std::string(gbk_chinese)},
+      {"UTF-16LE", "\xFF\xFE\x2D\x4E\r\0\n\0"s, encoding::gbk, "\xFF\xFE\x2D\x4E\r", 0,
+       encoding::utf_16},
+      {"UTF-16LE", "\xFF\xFE\x2D\x4E\r\0\n\0"s, encoding::automatic, "\xD6\xD0\r\n"},
+      {"UTF-16LE", "\xFF\xFE\x2D\x4E\r\0\n\0"s, encoding::utf_16, "\xD6\xD0\r\n"},
+      {"UTF-16BE", "\xFE\xFF\x4E\x2D\0\r\0\n"s, encoding::gbk, "\xFE\xFF\x4E\x2D", 0,
+       encoding::utf_16},
+      {"UTF-16BE", "\xFE\xFF\x4E\x2D\0\r\0\n"s, encoding::automatic, "\xD6\xD0\r\n"},
+      {"UTF-16BE", "\xFE\xFF\x4E\x2D\0\r\0\n"s, encoding::utf_16, "\xD6\xD0\r\n"},
+      {"UTF-16 without a mark", "A\0B\0"s, encoding::utf_16, "AB"},
+      {"UTF-16 without a mark", "A\0B\0"s, encoding::automatic, "A"},  // seen as GBK
+      {"GBK", gbk, encoding::gbk, gbk},
+      {"GBK", gbk, encoding::automatic, gbk},
+      {"GBK", gbk, encoding::utf_8, "????\r\na\n", 4},
+      {"ASCII", "plain\r\n", encoding::gbk, "plain\r\n"},
+      {"ASCII", "plain\r\n", encoding::automatic, "plain\r\n"},
+      {"ASCII", "plain\r\n", encoding::utf_8, "plain\r\n"},
+      {"联通 in GBK", "\xC1\xAA\xCD\xA8", encoding::gbk, "\xC1\xAA\xCD\xA8"},
+      {"联通 in GBK", "\xC1\xAA\xCD\xA8", encoding::automatic, "\xC1\xAA\xCD\xA8"},
+      {"联通 in GBK", "\xC1\xAA\xCD\xA8", encoding::utf_8, "???", 3},
+  };
+  for (const row& r : rows) {
+    const loaded_file loaded = load_file(file("f", r.bytes), r.chosen);
+    const std::string label =
+        r.file + std::string(" as choice ") + std::to_string(static_cast<int>(r.chosen));
+    EXPECT_TRUE(loaded.ok) << label << ": " << loaded.reason;
+    EXPECT_EQ(loaded.value, r.expected) << label;
+    EXPECT_EQ(loaded.replaced, r.replaced) << label;
+    EXPECT_EQ(loaded.looks_like, r.looks_like) << label;
+  }
+}
+
 TEST_F(FileLoading, FailuresNameTheirReasonInChinese) {
   const std::string file_in_a_file = file("plain", "x") + "/inner";
   const std::string too_long_name = (dir_ / std::string(300, 'n')).string();
@@ -145,6 +216,28 @@ TEST_F(FileLoading, AFileOfAnySizeLoadsUpToItsFirstZeroByte) {
   const loaded_file loaded = load_file(big);
   EXPECT_TRUE(loaded.ok);
   EXPECT_EQ(loaded.value, "AB") << "reading stops at the zero byte after AB";
+}
+
+TEST_F(FileLoading, ReadingToConvertStopsWhereTheTextEnds) {
+  using namespace std::string_literals;
+  struct row {
+    encoding chosen;
+    std::string start, expected;
+  };
+  const std::vector<row> rows = {
+      {encoding::automatic, "AB", "AB"},
+      {encoding::utf_8, "AB", "AB"},
+      {encoding::utf_16, "A\0"s, "A"},  // the zero unit after A, not its zero byte
+      {encoding::automatic,
+       "\xFF\xFE"
+       "A\0"s,
+       "A"},
+  };
+  for (const row& r : rows) {
+    const std::string big = file("big", r.start);
+    ASSERT_EQ(::truncate(big.c_str(), (std::int64_t{1} << 32) + 2), 0);  // sparse: zeros, unwritten
+    EXPECT_EQ(load_file(big, r.chosen).value, r.expected);
+  }
 }
 
 TEST_F(FileLoading, AFileWithoutReadPermissionIsRefused) {

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QToolTip>
 #include <QUrl>
 #include <fstream>
 
@@ -277,6 +278,84 @@ class MenusTest : public QObject {
     QCOMPARE(fixture_->notices.shown.size(), std::size_t{1});
     QVERIFY(fixture_->notices.shown.front().text.startsWith(QString::fromUtf8("无法载入文件：") +
                                                             dir_.path()));
+  }
+
+  // The encoding chosen in the dialog reaches the loader, and the field
+  // tells, as a paste does, how many characters became "?" or that a file
+  // loaded as GBK looks like UTF-8 or UTF-16.
+  void each_encoding_loads_its_gbk_bytes_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("chosen");  // an encoding
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<QString>("said");                           // at the field, or nothing
+    const QByteArray utf_8("\xE4\xB8\xAD\r\n\xF0\x9F\x98\x80");  // 中, CR LF, an emoji
+    const QByteArray utf_16("\xFF\xFE\x2D\x4E\n\0", 6);          // 中, LF
+    const auto row = [](const char* name, const QByteArray& bytes, encoding chosen,
+                        const QByteArray& expected, const QString& said) {
+      QTest::newRow(name) << bytes << static_cast<int>(chosen) << expected << said;
+    };
+    const auto hint = [](const char* caption) {
+      return QString::fromUtf8(texts::looks_like_hint).arg(QString::fromUtf8(caption));
+    };
+    row("UTF-8 as GBK", utf_8, encoding::gbk, utf_8, hint("UTF-8"));
+    row("UTF-8 as UTF-8", utf_8, encoding::utf_8, "\xD6\xD0\r\n?",
+        QString::fromUtf8(texts::unmappable_replaced).arg(1));
+    row("UTF-8 detected", utf_8, encoding::automatic, "\xD6\xD0\r\n?",
+        QString::fromUtf8(texts::unmappable_replaced).arg(1));
+    row("UTF-16 as GBK", utf_16, encoding::gbk, "\xFF\xFE\x2D\x4E\n", hint("UTF-16"));
+    row("UTF-16 as UTF-16", utf_16, encoding::utf_16, "\xD6\xD0\n", {});
+    row("GBK as GBK", "\xD6\xD0\r\n", encoding::gbk, "\xD6\xD0\r\n", {});
+    row("GBK detected", "\xD6\xD0\r\n", encoding::automatic, "\xD6\xD0\r\n", {});
+  }
+  void each_encoding_loads_its_gbk_bytes() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, chosen);
+    QFETCH(QByteArray, expected);
+    QFETCH(QString, said);
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    fixture_->files.choices.push_back(file(QStringLiteral("chosen"), bytes));
+    fixture_->files.encodings.push_back(static_cast<encoding>(chosen));
+    trigger("载入文本1");
+    QCOMPARE(fixture_->value(source_field), expected);
+    QVERIFY(fixture_->notices.shown.empty());
+    QCOMPARE(QToolTip::isVisible(), !said.isEmpty());
+    if (!said.isEmpty()) QCOMPARE(QToolTip::text(), said);
+  }
+
+  // Like the file name, the encoding last confirmed in either load item's
+  // dialog is offered the next time, and a dropped file loads in it.
+  void the_chosen_encoding_is_remembered_for_both_items_and_a_drop() {
+    const QByteArray utf_8("\xE4\xB8\xAD");  // 中
+    fixture_->files.choices = {file(QStringLiteral("first"), utf_8), QString(), QString()};
+    fixture_->files.encodings = {encoding::utf_8};
+    trigger("载入文本1");
+    trigger("载入文本2");  // cancelled: the choice stays
+    trigger("载入文本1");
+    QCOMPARE(fixture_->files.presets,
+             (std::vector<encoding>{encoding::gbk, encoding::utf_8, encoding::utf_8}));
+    QCOMPARE(fixture_->value(source_field), QByteArray("\xD6\xD0"));
+    drop(content_field, file(QStringLiteral("dropped"), utf_8 + "\r\n"));
+    QCOMPARE(fixture_->value(content_field), QByteArray("\xD6\xD0\r\n"));
+  }
+
+  // A tool tip hides when a window is activated: what is said while the
+  // window is not active, after a drop from another program, waits for it.
+  void what_is_said_while_the_window_is_inactive_waits_for_it() {
+    QWidget elsewhere;
+    elsewhere.show();
+    elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
+    drop(source_field, file(QStringLiteral("dropped"), "\xE4\xB8\xAD"));  // 中 in UTF-8
+    QCOMPARE(fixture_->value(source_field), QByteArray("\xE4\xB8\xAD"));
+    QVERIFY(!QToolTip::isVisible());
+    fixture_->window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(fixture_->window.get()));
+    QTRY_VERIFY(QToolTip::isVisible());
+    QCOMPARE(QToolTip::text(),
+             QString::fromUtf8(texts::looks_like_hint).arg(QStringLiteral("UTF-8")));
   }
 
  private:
