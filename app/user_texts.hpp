@@ -31,21 +31,6 @@ inline constexpr char author_alipay[] = "13900000000";
 
 inline constexpr std::string_view default_caption = "信息：";
 
-// A field's context menu, in the words of Qt's own translation, so that it
-// reads as the combo boxes' text parts do.
-inline constexpr std::string_view field_menu_undo = "撤消(&U)";
-inline constexpr std::string_view field_menu_redo = "重做(&R)";
-inline constexpr std::string_view field_menu_cut = "剪切(&T)";
-inline constexpr std::string_view field_menu_copy = "复制(&C)";
-inline constexpr std::string_view field_menu_paste = "粘贴(&P)";
-inline constexpr std::string_view field_menu_delete = "删除";
-inline constexpr std::string_view field_menu_select_all = "全选";
-
-// Said at a field's caret, without stopping anything, when what is pasted,
-// dropped or typed (an input method's text too) holds characters the code
-// page cannot hold; %1 is their count.
-inline constexpr std::string_view unmappable_replaced = "有 %1 个字符无法用 GBK 表示，已替换为“?”";
-
 // The notices of the menu items.
 inline constexpr std::string_view advanced_notice = "功能完善中。。。";
 inline constexpr std::string_view version_notice = "当前版本为：V1.0测试版本";

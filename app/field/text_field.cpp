@@ -25,8 +25,8 @@
 #include "app/field/code_page.hpp"
 #include "app/field/drawn_text.hpp"
 #include "app/field/field_accessible.hpp"
+#include "app/field/field_texts.hpp"
 #include "app/field/words.hpp"
-#include "app/user_texts.hpp"
 
 namespace mosuo {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "app/field/clipboard.hpp"
 #include "app/field/drawn_text.hpp"
+#include "app/field/field_texts.hpp"
 #include "app/field/text_field.hpp"
-#include "app/user_texts.hpp"
 #include "field_test_support.hpp"
 
 using mosuo::TextField;
