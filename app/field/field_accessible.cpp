@@ -9,7 +9,7 @@
 
 #include "app/field/code_page.hpp"
 #include "app/field/text_field.hpp"
-#include "app/field/words.hpp"
+#include "app/field/word_bounds.hpp"
 
 namespace mosuo {
 namespace {

@@ -26,7 +26,7 @@
 #include "app/field/drawn_text.hpp"
 #include "app/field/field_accessible.hpp"
 #include "app/field/field_texts.hpp"
-#include "app/field/words.hpp"
+#include "app/field/word_bounds.hpp"
 
 namespace mosuo {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/field/stepping.hpp"
-#include "app/field/words.hpp"
+#include "app/field/word_bounds.hpp"
 #include "fixed_code_page.hpp"
 
 namespace mosuo::edit {

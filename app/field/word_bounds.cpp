@@ -1,4 +1,4 @@
-#include "app/field/words.hpp"
+#include "app/field/word_bounds.hpp"
 
 namespace mosuo::edit {
 namespace {
