@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>  // memchr
 
-#include "app/field/gap_buffer.hpp"  // the room a field's gap takes
+#include "app/field/model/gap_buffer.hpp"  // the room a field's gap takes
 #include "app/user_texts.hpp"
 #include "text/bytes.hpp"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/fatal_notice.hpp"
-#include "app/field/code_page.hpp"
+#include "app/field/widget/code_page.hpp"
 #include "app/file_chooser.hpp"
 #include "app/main_window.hpp"
 #include "app/notice_box.hpp"

@@ -13,7 +13,7 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/field/text_field.hpp"
+#include "app/field/widget/text_field.hpp"
 #include "app/group_frame_style.hpp"
 #include "app/transparent_label.hpp"
 #include "app/window_frame.hpp"

@@ -5,8 +5,8 @@
 //   bench_field [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include "app/field/code_page.hpp"
-#include "app/field/field_document.hpp"
+#include "app/field/model/field_document.hpp"
+#include "app/field/widget/code_page.hpp"
 #include "corpus.hpp"
 #include "text/commands.hpp"
 

@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "app/field/text_field.hpp"
+#include "app/field/widget/text_field.hpp"
 #include "app/main_window.hpp"
 #include "corpus.hpp"
 #include "text/commands.hpp"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/field/text_field.hpp"
+#include "app/field/widget/text_field.hpp"
 #include "app/main_window.hpp"
 
 namespace mosuo::testing {

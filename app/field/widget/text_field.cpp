@@ -1,0 +1,1060 @@
+#include "app/field/widget/text_field.hpp"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QClipboard>
+#include <QDrag>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleHints>
+#include <QTextCharFormat>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "app/field/model/word_bounds.hpp"
+#include "app/field/widget/clipboard.hpp"
+#include "app/field/widget/code_page.hpp"
+#include "app/field/widget/drawn_text.hpp"
+#include "app/field/widget/field_accessible.hpp"
+#include "app/field/widget/field_texts.hpp"
+
+namespace mosuo {
+namespace {
+
+using edit::advance;
+using edit::pixel;
+
+// The bytes of the selection an input method is given.
+constexpr std::int64_t selection_read = 64 * 1024;
+
+advance to_advance(qreal pixels) {
+  return static_cast<advance>(std::lround(pixels * pixel));
+}
+qreal to_pixels(advance units) {
+  return static_cast<qreal>(units) / pixel;
+}
+
+}  // namespace
+
+TextField::TextField(QWidget* parent) : QAbstractScrollArea(parent) {
+  static const bool accessible_installed = [] {
+    QAccessible::installFactory(field_accessible_factory);
+    return true;
+  }();
+  (void)accessible_installed;
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);  // drops reach the field through its viewport
+  viewport()->setCursor(Qt::IBeamCursor);
+  viewport()->setAutoFillBackground(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Base, Qt::white);
+  colours.setColor(QPalette::Text, Qt::black);
+  setPalette(colours);
+  viewport()->setBackgroundRole(QPalette::Base);
+  update_fonts();
+}
+
+TextField::~TextField() {
+  keep_primary_selection();
+}
+
+void TextField::update_fonts() {
+  text_font_ = edit::field_font(font());
+  marks_ = edit::mark_painter(text_font_);
+  const QFontMetricsF metrics(text_font_);
+  line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
+  ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
+  // The model keeps the table it was given: a new font measures into it.
+  if (!advances_) {
+    advances_ = edit::measure_advances(text_font_);
+    document_ = std::make_unique<edit::field_document>(edit::gbk_map(), *advances_);
+    document_->on_change([this] { keep_primary_selection(); },
+                         [this](const edit::text_change& change) {
+                           // the field's accessible interface, made now if need be,
+                           // tells screen readers of the change
+                           if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);
+                           emit bytes_replaced(change);
+                         });
+  } else {
+    *advances_ = std::move(*edit::measure_advances(text_font_));
+  }
+  document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
+  document_->rewrap();
+  update_scroll_range();
+}
+
+// ---- reading and writing -------------------------------------------------
+
+void TextField::write(std::string&& value) {
+  document_->assign(std::move(value), selection_);
+  selection_ = {};
+  caret_at_line_end_ = false;
+  after_edit();
+  verticalScrollBar()->setValue(0);
+  show_selection_change();
+  open_gap_when_idle();
+}
+
+// A command's result arrives without room for typing; making it copies the
+// text, which waits until the new text is on the screen.
+void TextField::open_gap_when_idle() {
+  QTimer::singleShot(0, this, [this] { document_->open_gap(); });
+}
+
+// The bytes both values share at their start stay where they are, and those
+// they share at their end move by the change in length. A place between the
+// two keeps its count of characters from the shared start, so that a
+// full-width character becoming its ASCII form leaves the caret beside the
+// same characters.
+void TextField::write_in_place(std::string&& value) {
+  const edit::gap_buffer& old = document_->bytes();
+  const std::int64_t old_size = old.size();
+  const auto new_size = static_cast<std::int64_t>(value.size());
+  std::int64_t prefix = 0;
+  while (prefix < std::min(old_size, new_size) &&
+         old[prefix] == static_cast<unsigned char>(value[static_cast<std::size_t>(prefix)]))
+    ++prefix;
+  std::int64_t suffix = 0;
+  while (suffix < std::min(old_size, new_size) - prefix &&
+         old[old_size - 1 - suffix] ==
+             static_cast<unsigned char>(value[static_cast<std::size_t>(new_size - 1 - suffix)]))
+    ++suffix;
+  prefix = edit::boundary_at_or_before(document_->text(), prefix);
+  const std::int64_t shift = new_size - old_size;
+  // Places inside the changed middle, as steps from its start.
+  const auto steps_to = [&](std::int64_t at) {
+    std::int64_t steps = 0;
+    for (std::int64_t from = prefix; from < at; from = edit::next_step(document_->text(), from))
+      ++steps;
+    return steps;
+  };
+  const auto in_middle = [&](std::int64_t at) { return at > prefix && at < old_size - suffix; };
+  const edit::selection kept = selection_;
+  const std::int64_t anchor_steps = in_middle(kept.anchor) ? steps_to(kept.anchor) : 0;
+  const std::int64_t caret_steps = in_middle(kept.caret) ? steps_to(kept.caret) : 0;
+  const int scrolled = verticalScrollBar()->value();
+
+  document_->assign(std::move(value), selection_);
+  const auto place = [&](std::int64_t at, std::int64_t steps) {
+    if (at <= prefix) return at;
+    if (at >= old_size - suffix) return at + shift;
+    std::int64_t moved = prefix;
+    for (; steps > 0 && moved < new_size - suffix; --steps)
+      moved = edit::next_step(document_->text(), moved);
+    return moved;
+  };
+  selection_ = {place(kept.anchor, anchor_steps), place(kept.caret, caret_steps)};
+  after_edit();
+  verticalScrollBar()->setValue(scrolled);
+  viewport()->update();
+  open_gap_when_idle();
+}
+
+void TextField::set_selection(edit::selection selected) {
+  const std::int64_t size = document_->size();
+  selection_ = {std::clamp<std::int64_t>(selected.anchor, 0, size),
+                std::clamp<std::int64_t>(selected.caret, 0, size)};
+  caret_at_line_end_ = false;
+  document_->close_undo_group();
+  show_selection_change();
+}
+
+std::string TextField::selected_bytes() const {
+  return document_->bytes().copy(selection_.start(), selection_.end());
+}
+
+// ---- layout of one visual line ------------------------------------------------
+
+TextField::line_layout TextField::layout_line(std::int64_t line) const {
+  const edit::gap_buffer& bytes = document_->bytes();
+  const edit::code_page_map& map = document_->map();
+  line_layout layout;
+  layout.line = line;
+  layout.start = document_->lines().line_start(line);
+  layout.end = document_->lines().line_end(line, bytes.size());
+  advance x = 0;
+  for (std::int64_t at = layout.start; at < layout.end;) {
+    const unsigned char byte = bytes[at];
+    const int length = edit::character_length(bytes, map, at);
+    if (byte == '\n' || edit::is_cr_lf(bytes, at)) {
+      const int breaking = byte == '\n' ? 1 : 2;
+      layout.pieces.push_back({at, breaking, 0, x, 0});
+      layout.ends_with_break = true;
+      at += breaking;
+      continue;
+    }
+    piece p{at, length, 0, x, 0};
+    if (length == 2) {
+      const unsigned index = edit::code_page_map::pair_index(byte, bytes[at + 1]);
+      p.unit = edit::drawn_pair(index);
+      p.width = advances_->pair(index);
+      p.mark = p.unit == 0;
+    } else if (byte == '\t') {
+      p.width = advances_->tab(x);
+    } else {
+      p.unit = edit::drawn_single(byte);
+      p.width = advances_->single(byte);
+      p.mark = p.unit == 0;
+    }
+    x += p.width;
+    layout.pieces.push_back(p);
+    layout.content_end = x;
+    at += length;
+  }
+  return layout;
+}
+
+advance TextField::x_in_line(const line_layout& layout, std::int64_t at) const {
+  for (const piece& p : layout.pieces)
+    if (p.at >= at) return p.x;
+  return layout.content_end;
+}
+
+std::int64_t TextField::place_in_line(const line_layout& layout, qreal x) const {
+  const advance target = to_advance(x);
+  for (const piece& p : layout.pieces) {
+    if (p.unit == 0 && p.length > 0 && p.width == 0) return p.at;  // the line break
+    if (target < p.x + p.width / 2) return p.at;
+  }
+  return layout.end;
+}
+
+std::int64_t TextField::display_line(std::int64_t at, bool at_line_end) const {
+  const edit::wrap_index& lines = document_->lines();
+  const std::int64_t line = lines.line_of(at);
+  if (at_line_end && line > 0 && lines.line_start(line) == at && document_->bytes()[at - 1] != '\n')
+    return line - 1;
+  return line;
+}
+
+std::int64_t TextField::caret_line() const {
+  return display_line(selection_.caret, caret_at_line_end_);
+}
+
+std::int64_t TextField::top_line() const {
+  return verticalScrollBar()->value();
+}
+
+int TextField::visible_lines() const {
+  return std::max(1, (viewport()->height() - margin) / line_height_);
+}
+
+qreal TextField::line_top(std::int64_t line) const {
+  return margin + static_cast<qreal>(line - top_line()) * line_height_;
+}
+
+QRect TextField::caret_rect() const {
+  const std::int64_t line = caret_line();
+  const line_layout layout = layout_line(line);
+  const advance x = selection_.caret >= layout.end && !layout.ends_with_break
+                        ? layout.content_end
+                        : x_in_line(layout, selection_.caret);
+  qreal left = margin + to_pixels(x);
+  if (!preedit_.isEmpty())
+    left += QFontMetricsF(text_font_).horizontalAdvance(preedit_.left(preedit_cursor_));
+  return QRect(static_cast<int>(left), static_cast<int>(line_top(line)), 1, line_height_);
+}
+
+std::int64_t TextField::place_at(QPoint point) const {
+  const auto offset =
+      static_cast<std::int64_t>(std::floor(static_cast<qreal>(point.y() - margin) / line_height_));
+  const std::int64_t line =
+      std::clamp<std::int64_t>(top_line() + offset, 0, document_->lines().line_count() - 1);
+  return place_in_line(layout_line(line), point.x() - margin);
+}
+
+QRect TextField::character_rect(std::int64_t at) const {
+  const std::int64_t line = document_->lines().line_of(at);
+  if (line < top_line() || line > top_line() + visible_lines()) return {};
+  const line_layout layout = layout_line(line);
+  advance width = 0;
+  for (const piece& p : layout.pieces)
+    if (p.at == at) width = p.width;
+  return QRectF(margin + to_pixels(x_in_line(layout, at)), line_top(line), to_pixels(width),
+                line_height_)
+      .toAlignedRect();
+}
+
+void TextField::scroll_to(std::int64_t at) {
+  const std::int64_t line =
+      document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
+  QScrollBar* bar = verticalScrollBar();
+  if (line < bar->value() || line >= bar->value() + visible_lines())
+    bar->setValue(
+        static_cast<int>(std::clamp<std::int64_t>(line - visible_lines() / 2, 0, bar->maximum())));
+}
+
+void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
+  const std::int64_t size = document_->size();
+  from = std::clamp<std::int64_t>(from, 0, size);
+  to = std::clamp<std::int64_t>(to, from, size);
+  document_->close_undo_group();
+  selection_ = {from, to};
+  insert(bytes, edit::edit_kind::other);
+  if (bytes.empty() && from == to) show_selection_change();
+}
+
+// ---- scrolling ----------------------------------------------------------------
+
+void TextField::update_scroll_range() {
+  QScrollBar* bar = verticalScrollBar();
+  const std::int64_t lines = document_->lines().line_count();
+  const std::int64_t last_top = std::max<std::int64_t>(0, lines - visible_lines());
+  // The scroll bar counts in int: it reaches the first 2^31 visual lines
+  // (two gigabytes of line feeds); the rest only through the caret.
+  bar->setRange(0, static_cast<int>(std::min<std::int64_t>(last_top, INT_MAX)));
+  bar->setPageStep(visible_lines());
+  bar->setSingleStep(1);
+}
+
+void TextField::ensure_caret_visible() {
+  const std::int64_t line = caret_line();
+  QScrollBar* bar = verticalScrollBar();
+  const auto to_int = [](std::int64_t value) {
+    return static_cast<int>(std::min<std::int64_t>(value, INT_MAX));
+  };
+  if (line < bar->value())
+    bar->setValue(to_int(line));
+  else if (line >= bar->value() + visible_lines())
+    bar->setValue(to_int(line - visible_lines() + 1));
+}
+
+void TextField::scrollContentsBy(int, int) {
+  viewport()->update();
+}
+
+void TextField::resizeEvent(QResizeEvent* event) {
+  QAbstractScrollArea::resizeEvent(event);
+  document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
+  update_scroll_range();
+}
+
+void TextField::after_edit() {
+  changed_since_mark_ = true;
+  update_scroll_range();
+  emit text_changed();
+}
+
+void TextField::show_selection_change(bool keep_preferred_x) {
+  if (!keep_preferred_x) preferred_x_ = -1;
+  ensure_caret_visible();
+  caret_shown_ = true;
+  if (hasFocus()) blink_.start(QApplication::cursorFlashTime() / 2, this);
+  if (!selecting_) set_primary_selection();  // a drag offers it when the button goes up
+  viewport()->update();
+  updateMicroFocus();
+  // Screen readers hear of the caret and the selection through the
+  // accessible interface, which counts characters.
+  if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);
+  emit selection_changed();
+}
+
+// ---- painting -----------------------------------------------------------------
+
+void TextField::paintEvent(QPaintEvent*) {
+  QPainter painter(viewport());
+  painter.setFont(text_font_);
+  const QPalette& colours = palette();
+  const std::int64_t count = document_->lines().line_count();
+  const std::int64_t last = std::min(count, top_line() + visible_lines() + 1);
+  // The selection is shown only while the field has the focus.
+  const bool show_selection = hasFocus() && !selection_.empty();
+  const std::int64_t caret_line_shown = caret_line();
+  for (std::int64_t line = top_line(); line < last; ++line) {
+    const line_layout layout = layout_line(line);
+    const qreal top = line_top(line);
+    const qreal baseline = top + ascent_;
+    const bool with_preedit = !preedit_.isEmpty() && line == caret_line_shown;
+    const qreal preedit_width =
+        with_preedit ? QFontMetricsF(text_font_).horizontalAdvance(preedit_) : 0;
+    const advance caret_x = with_preedit ? x_in_line(layout, selection_.caret) : 0;
+    const auto left_of = [&](advance x) {
+      return margin + to_pixels(x) + (with_preedit && x >= caret_x ? preedit_width : 0);
+    };
+    if (show_selection && selection_.start() < std::max(layout.end, layout.start + 1) &&
+        selection_.end() > layout.start) {
+      const advance from = x_in_line(layout, selection_.start());
+      // A selected line break shows as a little space at the line's end.
+      advance to =
+          selection_.end() >= layout.end ? layout.content_end : x_in_line(layout, selection_.end());
+      if (selection_.end() > layout.end - (layout.ends_with_break ? 1 : 0) &&
+          layout.ends_with_break)
+        to += to_advance(QFontMetricsF(text_font_).horizontalAdvance(u' '));
+      painter.fillRect(QRectF(margin + to_pixels(from), top, to_pixels(to - from), line_height_),
+                       colours.color(QPalette::Active, QPalette::Highlight));
+    }
+    // Runs of drawn characters, each in the selection's colours or not.
+    QString run;
+    advance run_x = 0;
+    bool run_selected = false;
+    const auto flush = [&] {
+      if (run.isEmpty()) return;
+      painter.setPen(colours.color(QPalette::Active,
+                                   run_selected ? QPalette::HighlightedText : QPalette::Text));
+      painter.drawText(QPointF(left_of(run_x), baseline), run);
+      run.clear();
+    };
+    for (const piece& p : layout.pieces) {
+      const bool selected = show_selection && p.at >= selection_.start() && p.at < selection_.end();
+      const bool split =
+          p.unit == 0 || selected != run_selected || (with_preedit && p.at == selection_.caret);
+      if (split) flush();
+      if (p.mark)
+        marks_.draw(
+            painter, left_of(p.x), top, line_height_,
+            edit::mark_label(document_->bytes().copy(p.at, p.at + p.length)),
+            colours.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
+      if (p.unit == 0) continue;
+      if (run.isEmpty()) {
+        run_x = p.x;
+        run_selected = selected;
+      }
+      run += QChar(p.unit);
+    }
+    flush();
+    if (with_preedit) {
+      QFont underlined = text_font_;
+      underlined.setUnderline(true);
+      painter.setFont(underlined);
+      painter.setPen(colours.color(QPalette::Active, QPalette::Text));
+      painter.drawText(QPointF(margin + to_pixels(caret_x), baseline), preedit_);
+      painter.setFont(text_font_);
+    }
+  }
+  if (hasFocus() && caret_shown_ && isEnabled()) {
+    const std::int64_t line = caret_line_shown;
+    if (line >= top_line() && line < last)
+      painter.fillRect(caret_rect(), colours.color(QPalette::Active, QPalette::Text));
+  }
+  if (drop_caret_ >= 0) {
+    const std::int64_t line = document_->lines().line_of(drop_caret_);
+    const line_layout layout = layout_line(line);
+    painter.fillRect(
+        QRectF(margin + to_pixels(x_in_line(layout, drop_caret_)), line_top(line), 1, line_height_),
+        colours.color(QPalette::Active, QPalette::Text));
+  }
+}
+
+void TextField::timerEvent(QTimerEvent* event) {
+  if (event->timerId() == blink_.timerId()) {
+    caret_shown_ = !caret_shown_;
+    viewport()->update(caret_rect().adjusted(-1, 0, 1, 0));
+  } else if (event->timerId() == auto_scroll_.timerId()) {
+    QScrollBar* bar = verticalScrollBar();
+    const QRect area = viewport()->rect();
+    if (last_mouse_.y() < area.top())
+      bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    else if (last_mouse_.y() > area.bottom())
+      bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    else
+      auto_scroll_.stop();
+    const QPoint inside(last_mouse_.x(), std::clamp(last_mouse_.y(), 0, area.bottom()));
+    move_caret(place_at(inside), true);
+  } else if (event->timerId() == click_count_.timerId()) {
+    click_count_.stop();
+    triple_click_ready_ = false;
+  } else {
+    QAbstractScrollArea::timerEvent(event);
+  }
+}
+
+void TextField::changeEvent(QEvent* event) {
+  QAbstractScrollArea::changeEvent(event);
+  if (event->type() == QEvent::FontChange) update_fonts();
+}
+
+// ---- editing ------------------------------------------------------------------
+
+void TextField::insert(std::string_view bytes, edit::edit_kind kind) {
+  if (bytes.empty() && selection_.empty()) return;
+  const std::int64_t at = selection_.start();
+  document_->replace(at, selection_.end() - at, bytes, kind, selection_);
+  const std::int64_t caret = at + static_cast<std::int64_t>(bytes.size());
+  selection_ = {caret, caret};
+  caret_at_line_end_ = false;
+  after_edit();
+  show_selection_change();
+}
+
+void TextField::remove(std::int64_t from, std::int64_t to, edit::edit_kind kind) {
+  if (to <= from) return;
+  document_->replace(from, to - from, {}, kind, selection_);
+  selection_ = {from, from};
+  caret_at_line_end_ = false;
+  after_edit();
+  show_selection_change();
+}
+
+void TextField::insert_typed(const QString& typed, edit::edit_kind kind) {
+  const edit::typed_bytes bytes = edit::bytes_from_text(typed);
+  insert(bytes.bytes, kind);
+  tell_unmappable(bytes.unmappable);
+}
+
+void TextField::tell_unmappable(qsizetype count) {
+  if (count == 0) return;
+  QToolTip::showText(viewport()->mapToGlobal(caret_rect().bottomLeft()),
+                     QString::fromUtf8(texts::unmappable_replaced).arg(count), this);
+}
+
+void TextField::move_caret(std::int64_t to, bool extend, bool at_line_end) {
+  if (!extend && selection_.caret != to) document_->close_undo_group();
+  selection_.caret = std::clamp<std::int64_t>(to, 0, document_->size());
+  if (!extend) selection_.anchor = selection_.caret;
+  caret_at_line_end_ = at_line_end;
+  show_selection_change();
+}
+
+void TextField::move_vertically(std::int64_t lines, bool extend) {
+  const std::int64_t from = caret_line();
+  if (preferred_x_ < 0) preferred_x_ = caret_rect().x() - margin;
+  const std::int64_t count = document_->lines().line_count();
+  const std::int64_t line = std::clamp<std::int64_t>(from + lines, 0, count - 1);
+  const line_layout layout = layout_line(line);
+  std::int64_t to = place_in_line(layout, preferred_x_);
+  // Past a wrapped line's end the caret stays at that end.
+  const bool at_end = to == layout.end && !layout.ends_with_break && line + 1 < count;
+  if (lines < 0 && from == 0) to = 0;
+  if (lines > 0 && from == count - 1) to = document_->size();
+  const qreal kept = preferred_x_;
+  move_caret(to, extend, at_end);
+  preferred_x_ = kept;
+}
+
+void TextField::undo() {
+  if (const auto shown = document_->undo()) {
+    selection_ = *shown;
+    caret_at_line_end_ = false;
+    after_edit();
+    show_selection_change();
+  }
+}
+
+void TextField::redo() {
+  if (const auto shown = document_->redo()) {
+    selection_ = *shown;
+    caret_at_line_end_ = false;
+    after_edit();
+    show_selection_change();
+  }
+}
+
+void TextField::copy() const {
+  if (selection_.empty()) return;
+  QApplication::clipboard()->setMimeData(edit::mime_data_for(selected_bytes()).release());
+}
+
+void TextField::cut() {
+  if (selection_.empty()) return;
+  copy();
+  remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+}
+
+void TextField::paste() {
+  paste_from(QApplication::clipboard()->mimeData(QClipboard::Clipboard), -1);
+}
+
+void TextField::paste_from(const QMimeData* data, std::int64_t at) {
+  if (!edit::can_take(data)) return;
+  const edit::typed_bytes pasted = edit::bytes_from(data);
+  if (at >= 0) {
+    selection_ = {at, at};
+  }
+  document_->close_undo_group();
+  insert(pasted.bytes, edit::edit_kind::other);
+  document_->close_undo_group();
+  tell_unmappable(pasted.unmappable);
+}
+
+void TextField::delete_selection() {
+  remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+}
+
+void TextField::select_all() {
+  selection_ = {0, document_->size()};
+  caret_at_line_end_ = false;
+  show_selection_change();
+}
+
+// The bytes of the selection on offer: read from the field when a program
+// asks, while they stand; kept once the field's selection moves on.
+struct TextField::primary_offer {
+  edit::selection range;
+  std::optional<std::string> kept;
+};
+
+void TextField::set_primary_selection() {
+  QClipboard* clipboard = QApplication::clipboard();
+  if (!clipboard->supportsSelection() || (primary_ && primary_->range == selection_)) return;
+  if (selection_.empty()) {
+    keep_primary_selection();  // on offer until another program or field takes its place
+    return;
+  }
+  primary_ = std::make_shared<primary_offer>(primary_offer{selection_, std::nullopt});
+  clipboard->setMimeData(
+      edit::mime_data_reading([offer = primary_, field = QPointer<const TextField>(this)] {
+        if (offer->kept) return *offer->kept;
+        return field ? field->document_->bytes().copy(offer->range.start(), offer->range.end())
+                     : std::string();
+      }).release(),
+      QClipboard::Selection);
+}
+
+void TextField::keep_primary_selection() {
+  // Only the clipboard and the field hold an offer while it is on offer.
+  if (primary_ && primary_.use_count() > 1)
+    primary_->kept = document_->bytes().copy(primary_->range.start(), primary_->range.end());
+  primary_.reset();
+}
+
+// ---- keys ---------------------------------------------------------------------
+
+bool TextField::handle_shortcut(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Undo)) {
+    undo();
+  } else if (event->matches(QKeySequence::Redo) ||
+             (event->key() == Qt::Key_Z &&
+              event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
+    redo();
+  } else if (event->matches(QKeySequence::Copy)) {
+    copy();
+  } else if (event->matches(QKeySequence::Cut)) {
+    cut();
+  } else if (event->matches(QKeySequence::Paste)) {
+    paste();
+  } else if (event->matches(QKeySequence::SelectAll)) {
+    select_all();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void TextField::keyPressEvent(QKeyEvent* event) {
+  if (handle_shortcut(event)) return;
+  const edit::text_ref text = document_->text();
+  const std::int64_t caret = selection_.caret;
+  const std::int64_t size = document_->size();
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  const bool shift = modifiers & Qt::ShiftModifier;
+  const bool control = modifiers & Qt::ControlModifier;
+  const auto collapse_or = [&](std::int64_t to, std::int64_t edge) {
+    move_caret(!shift && !selection_.empty() ? edge : to, shift);
+  };
+  switch (event->key()) {
+    case Qt::Key_Left:
+      if (control)
+        move_caret(edit::previous_word_start(text, caret), shift);
+      else
+        collapse_or(caret > 0 ? edit::previous_step(text, caret) : 0, selection_.start());
+      return;
+    case Qt::Key_Right:
+      if (control)
+        move_caret(edit::next_word_start(text, caret), shift);
+      else
+        collapse_or(caret < size ? edit::next_step(text, caret) : size, selection_.end());
+      return;
+    case Qt::Key_Up:
+      move_vertically(-1, shift);
+      return;
+    case Qt::Key_Down:
+      move_vertically(1, shift);
+      return;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown: {
+      const int page = visible_lines();
+      const int direction = event->key() == Qt::Key_PageUp ? -1 : 1;
+      verticalScrollBar()->setValue(verticalScrollBar()->value() + direction * page);
+      move_vertically(direction * page, shift);
+      return;
+    }
+    case Qt::Key_Home:
+      if (control)
+        move_caret(0, shift);
+      else
+        move_caret(document_->lines().line_start(caret_line()), shift);
+      return;
+    case Qt::Key_End: {
+      if (control) {
+        move_caret(size, shift);
+        return;
+      }
+      const line_layout layout = layout_line(caret_line());
+      if (layout.ends_with_break)
+        move_caret(layout.pieces.back().at, shift);
+      else
+        move_caret(layout.end, shift, layout.end < size);
+      return;
+    }
+    case Qt::Key_Backspace:
+      if (!selection_.empty())
+        remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+      else if (caret > 0)
+        remove(control ? edit::previous_word_start(text, caret) : edit::previous_step(text, caret),
+               caret, edit::edit_kind::backspace);
+      return;
+    case Qt::Key_Delete:
+      if (shift && !control) {
+        cut();
+      } else if (!selection_.empty()) {
+        remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+      } else if (caret < size) {
+        remove(caret, control ? edit::next_word_start(text, caret) : edit::next_step(text, caret),
+               edit::edit_kind::delete_forward);
+      }
+      return;
+    case Qt::Key_Insert:
+      if (shift && !control) paste();
+      if (control && !shift) copy();
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter types CR LF; Shift+Enter a lone LF, a break inside the line.
+      insert(shift ? "\n" : "\r\n", edit::edit_kind::typing);
+      return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+      event->ignore();  // the window moves the focus; a tab is never typed
+      return;
+    default:
+      break;
+  }
+  const QString typed = event->text();
+  const bool printable =
+      !typed.isEmpty() && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) &&
+      std::ranges::none_of(typed, [](QChar c) { return c.category() == QChar::Other_Control; });
+  if (printable) {
+    insert_typed(typed, edit::edit_kind::typing);
+    return;
+  }
+  event->ignore();
+}
+
+bool TextField::event(QEvent* event) {
+  // Tab reaches the window's own handling; Ctrl+A and the clipboard keys are
+  // the field's even where a menu shortcut would take them.
+  if (event->type() == QEvent::ShortcutOverride) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    const bool ours =
+        key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
+        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
+        key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
+        key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left ||
+        key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace ||
+        key->key() == Qt::Key_Delete ||
+        (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (ours) {
+      event->accept();
+      return true;
+    }
+  }
+  return QAbstractScrollArea::event(event);
+}
+
+// ---- mouse --------------------------------------------------------------------
+
+void TextField::mousePressEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  const std::int64_t at = place_at(point);
+  if (event->button() == Qt::MiddleButton) {
+    QClipboard* clipboard = QApplication::clipboard();
+    if (clipboard->supportsSelection()) paste_from(clipboard->mimeData(QClipboard::Selection), at);
+    return;
+  }
+  if (event->button() != Qt::LeftButton) return;
+  if (triple_click_ready_) {  // a third click selects the visual line
+    triple_click_ready_ = false;
+    const std::int64_t line = document_->lines().line_of(at);
+    selection_ = {document_->lines().line_start(line),
+                  document_->lines().line_end(line, document_->size())};
+    show_selection_change();
+    return;
+  }
+  press_point_ = point;
+  may_drag_ = !selection_.empty() && at >= selection_.start() && at < selection_.end() &&
+              !(event->modifiers() & Qt::ShiftModifier);
+  if (may_drag_) return;
+  selecting_ = true;
+  word_selecting_ = false;
+  move_caret(at, event->modifiers() & Qt::ShiftModifier);
+}
+
+void TextField::mouseMoveEvent(QMouseEvent* event) {
+  const QPoint point = event->position().toPoint();
+  last_mouse_ = point;
+  if (may_drag_ && (event->buttons() & Qt::LeftButton)) {
+    if ((point - press_point_).manhattanLength() >= QApplication::startDragDistance()) {
+      may_drag_ = false;
+      start_drag();
+    }
+    return;
+  }
+  if (!selecting_ || !(event->buttons() & Qt::LeftButton)) return;
+  if (!viewport()->rect().contains(point) && (point.y() < 0 || point.y() > viewport()->height()))
+    auto_scroll_.start(50, this);
+  const std::int64_t at = place_at(point);
+  if (word_selecting_) {
+    const auto [start, end] = edit::word_around(document_->text(), at);
+    if (at < selected_word_.first)
+      selection_ = {selected_word_.second, start};
+    else
+      selection_ = {selected_word_.first, std::max(end, selected_word_.second)};
+    show_selection_change();
+    return;
+  }
+  move_caret(at, true);
+}
+
+void TextField::mouseReleaseEvent(QMouseEvent* event) {
+  if (may_drag_ && event->button() == Qt::LeftButton) {
+    may_drag_ = false;
+    move_caret(place_at(event->position().toPoint()), false);
+  }
+  if (selecting_) {
+    selecting_ = false;
+    set_primary_selection();
+  }
+  auto_scroll_.stop();
+}
+
+void TextField::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  const auto [start, end] =
+      edit::word_around(document_->text(), place_at(event->position().toPoint()));
+  selected_word_ = {start, end};
+  selection_ = {start, end};
+  caret_at_line_end_ = false;
+  selecting_ = true;
+  word_selecting_ = true;
+  may_drag_ = false;
+  triple_click_ready_ = true;
+  click_count_.start(QApplication::doubleClickInterval(), this);
+  document_->close_undo_group();
+  show_selection_change();
+}
+
+void TextField::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+QMenu* TextField::createStandardContextMenu() {
+  auto* menu = new QMenu(this);
+  const auto add = [&](std::string_view caption, QKeySequence::StandardKey key, bool enabled,
+                       auto slot) {
+    QAction* action = menu->addAction(
+        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this, slot);
+    action->setShortcut(key);
+    action->setEnabled(enabled);
+    return action;
+  };
+  const bool selected = !selection_.empty();
+  add(texts::field_menu_undo, QKeySequence::Undo, document_->can_undo(), &TextField::undo);
+  add(texts::field_menu_redo, QKeySequence::Redo, document_->can_redo(), &TextField::redo);
+  menu->addSeparator();
+  add(texts::field_menu_cut, QKeySequence::Cut, selected, &TextField::cut);
+  add(texts::field_menu_copy, QKeySequence::Copy, selected, &TextField::copy);
+  add(texts::field_menu_paste, QKeySequence::Paste,
+      edit::can_take(QApplication::clipboard()->mimeData(QClipboard::Clipboard)),
+      &TextField::paste);
+  add(texts::field_menu_delete, QKeySequence::Delete, selected, &TextField::delete_selection);
+  menu->addSeparator();
+  add(texts::field_menu_select_all, QKeySequence::SelectAll, document_->size() > 0,
+      &TextField::select_all);
+  return menu;
+}
+
+// ---- focus ----------------------------------------------------------------------
+
+void TextField::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  caret_shown_ = true;
+  blink_.start(QApplication::cursorFlashTime() / 2, this);
+  viewport()->update();
+}
+
+void TextField::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  blink_.stop();
+  viewport()->update();
+  emit focus_lost(event->reason());
+}
+
+// ---- input methods --------------------------------------------------------------
+
+// The commit replaces the selection and the characters the event names, which
+// it counts from the caret as if the selection were gone already (as Qt's own
+// fields take them): before the caret back from the selection's start, after
+// it on from the selection's end.
+void TextField::inputMethodEvent(QInputMethodEvent* event) {
+  if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
+    const edit::text_ref text = document_->text();
+    const edit::selection chosen = selection_;
+    const auto from_caret = [&](std::int64_t steps, bool at_end) {
+      std::int64_t at = at_end ? chosen.end() : chosen.start();
+      for (; steps < 0 && at > 0; ++steps) at = edit::previous_step(text, at);
+      for (; steps > 0 && at < document_->size(); --steps) at = edit::next_step(text, at);
+      return at;
+    };
+    const std::int64_t first_step = event->replacementStart();
+    const std::int64_t last_step = first_step + std::max(0, event->replacementLength());
+    const std::int64_t first = from_caret(first_step, first_step > 0);
+    const std::int64_t last = from_caret(last_step, last_step >= 0);
+    const edit::typed_bytes committed = edit::bytes_from_text(event->commitString());
+    const std::string& typed = committed.bytes;
+    if (chosen.empty() || (first_step <= 0 && last_step >= 0)) {
+      selection_ = {first, last};  // holds the selection, or there is none
+      insert(typed, edit::edit_kind::typing);
+    } else {  // the selection and characters apart from it: the later edit first
+      const bool after = first_step > 0;
+      selection_ = after ? edit::selection{first, last} : chosen;
+      insert(after ? typed : std::string(), edit::edit_kind::typing);
+      document_->join_next_edit_to_last();
+      selection_ = after ? chosen : edit::selection{first, last};
+      insert(after ? std::string() : typed, edit::edit_kind::typing);
+      if (after)
+        move_caret(first - chosen.end() + chosen.start() + static_cast<std::int64_t>(typed.size()),
+                   false);
+    }
+    tell_unmappable(committed.unmappable);
+  }
+  preedit_ = event->preeditString();
+  preedit_cursor_ = static_cast<int>(preedit_.size());
+  for (const QInputMethodEvent::Attribute& attribute : event->attributes())
+    if (attribute.type == QInputMethodEvent::Cursor) preedit_cursor_ = attribute.start;
+  viewport()->update();
+  updateMicroFocus();
+}
+
+QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled:
+      return true;
+    case Qt::ImCursorRectangle:
+      return QRectF(caret_rect().translated(viewport()->pos()));
+    case Qt::ImFont:
+      return text_font_;
+    case Qt::ImHints:
+      return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImSurroundingText:
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition:
+    case Qt::ImCurrentSelection: {
+      // The visual line around the caret stands for the surrounding text.
+      const line_layout layout = layout_line(caret_line());
+      const std::string bytes = document_->bytes().copy(layout.start, layout.end);
+      if (query == Qt::ImSurroundingText) return edit::text_from_bytes(bytes);
+      if (query == Qt::ImCurrentSelection) {
+        // The selection's start is enough for an input method; all of a
+        // large one would be converted for every query.
+        const std::int64_t end = std::min(
+            selection_.end(),
+            edit::boundary_at_or_before(document_->text(), selection_.start() + selection_read));
+        return edit::text_from_bytes(document_->bytes().copy(selection_.start(), end));
+      }
+      const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;
+      const std::int64_t inside = std::clamp(at, layout.start, layout.end) - layout.start;
+      return static_cast<int>(
+          edit::text_from_bytes(std::string_view(bytes).substr(0, static_cast<std::size_t>(inside)))
+              .size());
+    }
+    default:
+      return QAbstractScrollArea::inputMethodQuery(query);
+  }
+}
+
+// ---- drag and drop --------------------------------------------------------------
+
+void TextField::start_drag() {
+  const edit::selection dragged = selection_;
+  auto* drag = new QDrag(this);
+  drag->setMimeData(edit::mime_data_for(selected_bytes()).release());
+  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+  // A move into another field takes the text away from here; a move within
+  // this field was done by the drop.
+  if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this &&
+      selection_ == dragged)
+    remove(dragged.start(), dragged.end(), edit::edit_kind::other);
+}
+
+void TextField::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() || edit::can_take(data)) event->acceptProposedAction();
+}
+
+void TextField::dragMoveEvent(QDragMoveEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+    event->acceptProposedAction();
+    return;
+  }
+  if (!edit::can_take(data)) {
+    event->ignore();
+    return;
+  }
+  drop_caret_ = place_at(event->position().toPoint());
+  const bool from_here = event->source() == this;
+  if (from_here && drop_caret_ > selection_.start() && drop_caret_ < selection_.end())
+    event->ignore();
+  else
+    event->acceptProposedAction();
+  viewport()->update();
+}
+
+void TextField::dragLeaveEvent(QDragLeaveEvent*) {
+  drop_caret_ = -1;
+  viewport()->update();
+}
+
+void TextField::dropEvent(QDropEvent* event) {
+  drop_caret_ = -1;
+  const QMimeData* data = event->mimeData();
+  const std::int64_t at = place_at(event->position().toPoint());
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+    event->acceptProposedAction();
+    emit file_dropped(data->urls().front().toLocalFile());
+    return;
+  }
+  if (!edit::can_take(data)) return;
+  const bool move_here = event->source() == this && event->dropAction() == Qt::MoveAction;
+  if (move_here) {
+    const edit::selection dragged = selection_;
+    if (at >= dragged.start() && at <= dragged.end()) {
+      event->ignore();
+      return;
+    }
+    const std::string moved = selected_bytes();
+    document_->close_undo_group();
+    remove(dragged.start(), dragged.end(), edit::edit_kind::other);
+    const std::int64_t to = at > dragged.end() ? at - (dragged.end() - dragged.start()) : at;
+    selection_ = {to, to};
+    document_->join_next_edit_to_last();  // a move is one undo step
+    insert(moved, edit::edit_kind::other);
+    selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
+    show_selection_change();
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    return;
+  }
+  paste_from(data, at);
+  event->acceptProposedAction();
+  setFocus(Qt::MouseFocusReason);
+}
+
+}  // namespace mosuo

@@ -1,0 +1,189 @@
+// A multi-line text field whose document is a text value itself: GBK bytes in
+// a gap buffer. It wraps, converts and draws only the visual lines on screen,
+// so a text of hundreds of megabytes, or a line that long, scrolls and edits
+// like a short one. Reading it is a copy of its bytes, writing it a move.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/field/model/advance_table.hpp"
+#include "app/field/model/field_document.hpp"
+#include "app/field/widget/drawn_text.hpp"
+
+class QMenu;
+class QMimeData;
+
+namespace mosuo {
+
+class TextField : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit TextField(QWidget* parent = nullptr);
+  ~TextField() override;
+
+  // A copy of the bytes.
+  std::string value() const { return document_->value(); }
+  // A command's write: the value is moved in as one undoable step; the caret
+  // goes to the start and the view to the top.
+  void write(std::string&& value);
+  // Replaces the value keeping the caret, the selection and the scroll
+  // position as far as the new value allows (one undoable step too).
+  void write_in_place(std::string&& value);
+
+  const edit::field_document& document() const { return *document_; }
+  edit::selection selection() const { return selection_; }
+  void set_selection(edit::selection selected);
+  std::string selected_bytes() const;
+
+  // Whether the text may have changed since the last mark_unchanged().
+  bool changed_since_mark() const { return changed_since_mark_; }
+  void mark_unchanged() { changed_since_mark_ = false; }
+
+  // The visual line the caret is drawn on and the first one shown.
+  std::int64_t caret_line() const;
+  std::int64_t top_line() const;
+  int line_height() const { return line_height_; }
+  // Where the caret is drawn, in viewport coordinates.
+  QRect caret_rect() const;
+  // The byte place nearest to a point of the viewport.
+  std::int64_t place_at(QPoint point) const;
+  // Where the character at `at` is drawn, in viewport coordinates; empty
+  // when its line is not on screen.
+  QRect character_rect(std::int64_t at) const;
+  // Scrolls so that the line holding `at` is on screen.
+  void scroll_to(std::int64_t at);
+  // Replaces bytes [from, to) as one undoable edit, the caret after them.
+  void replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes);
+  QString preedit() const { return preedit_; }
+
+  // The context menu: undo, redo, cut, copy, paste, delete, select all.
+  QMenu* createStandardContextMenu();
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ public slots:
+  void undo();
+  void redo();
+  void cut();
+  void copy() const;
+  void paste();
+  void delete_selection();
+  void select_all();
+
+ signals:
+  void focus_lost(Qt::FocusReason reason);
+  // A file dropped from a file manager, to be loaded into this field.
+  void file_dropped(const QString& path);
+  void selection_changed();
+  void text_changed();
+  // Each change of the bytes, as it happens (an undo may make two).
+  void bytes_replaced(const mosuo::edit::text_change& change);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  struct piece {
+    std::int64_t at;
+    int length;     // bytes
+    char16_t unit;  // what is drawn; 0 for a line break, a tab and a mark
+    edit::advance x;
+    edit::advance width;
+    bool mark = false;  // drawn as a mark with its bytes' label
+  };
+  struct line_layout {
+    std::int64_t line = 0;
+    std::int64_t start = 0;
+    std::int64_t end = 0;
+    bool ends_with_break = false;  // a line feed, not wrapping, ends it
+    std::vector<piece> pieces;
+    edit::advance content_end = 0;  // x after the last drawn character
+  };
+
+  line_layout layout_line(std::int64_t line) const;
+  edit::advance x_in_line(const line_layout& layout, std::int64_t at) const;
+  std::int64_t place_in_line(const line_layout& layout, qreal x) const;
+  // The line the caret at `at` is drawn on, given which end of a wrapped line
+  // it sits at.
+  std::int64_t display_line(std::int64_t at, bool at_line_end) const;
+  int visible_lines() const;
+  qreal line_top(std::int64_t line) const;
+
+  void update_fonts();
+  void update_scroll_range();
+  void ensure_caret_visible();
+  void after_edit();
+  void open_gap_when_idle();
+  void show_selection_change(bool keep_preferred_x = false);
+
+  // Editing at the caret.
+  void insert(std::string_view bytes, edit::edit_kind kind);
+  void remove(std::int64_t from, std::int64_t to, edit::edit_kind kind);
+  void insert_typed(const QString& typed, edit::edit_kind kind);
+  // Says at the caret how many characters became "?", if any.
+  void tell_unmappable(qsizetype count);
+  void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
+  void move_vertically(std::int64_t lines, bool extend);
+  bool handle_shortcut(QKeyEvent* event);
+  // Offers the selection as the X11 primary selection; the last one offered
+  // stays on offer, its bytes kept once it is cleared or the text changes.
+  void set_primary_selection();
+  void keep_primary_selection();
+  void paste_from(const QMimeData* data, std::int64_t at);
+  void start_drag();
+
+  std::unique_ptr<edit::advance_table> advances_;
+  std::unique_ptr<edit::field_document> document_;
+  edit::selection selection_;
+  bool caret_at_line_end_ = false;  // the caret sits at the end of a wrapped line
+  qreal preferred_x_ = -1;          // kept by Up, Down, PageUp and PageDown
+  bool changed_since_mark_ = true;
+
+  QFont text_font_;
+  edit::mark_painter marks_;
+  int line_height_ = 16;
+  int ascent_ = 12;
+  static constexpr int margin = 4;
+
+  bool caret_shown_ = true;
+  QBasicTimer blink_;
+  QBasicTimer auto_scroll_;
+  QBasicTimer click_count_;
+  bool selecting_ = false;       // a left button drag selects
+  bool word_selecting_ = false;  // after a double click, by words
+  std::pair<std::int64_t, std::int64_t> selected_word_{};
+  bool triple_click_ready_ = false;
+  QPoint press_point_;
+  bool may_drag_ = false;  // a press inside the selection may start a drag
+  QPoint last_mouse_;
+  std::int64_t drop_caret_ = -1;
+  QString preedit_;
+  int preedit_cursor_ = 0;
+  struct primary_offer;
+  std::shared_ptr<primary_offer> primary_;  // while the field's own selection is on offer
+};
+
+}  // namespace mosuo
