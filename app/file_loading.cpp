@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>  // memchr
 
-#include "app/field/model/gap_buffer.hpp"  // the room a field's gap takes
 #include "app/user_texts.hpp"
+#include "model/gap_buffer.hpp"  // the room a field's gap takes
 #include "text/bytes.hpp"
 
 namespace mosuo {

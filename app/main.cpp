@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "app/fatal_notice.hpp"
-#include "app/field/widget/code_page.hpp"
 #include "app/file_chooser.hpp"
 #include "app/main_window.hpp"
 #include "app/notice_box.hpp"
 #include "app/qt_translations.hpp"
 #include "app/user_texts.hpp"
 #include "support/fatal_policy.hpp"
+#include "widget/code_page.hpp"
 
 namespace {
 

@@ -5,10 +5,10 @@
 //   bench_field [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include "app/field/model/field_document.hpp"
-#include "app/field/widget/code_page.hpp"
 #include "corpus.hpp"
+#include "model/field_document.hpp"
 #include "text/commands.hpp"
+#include "widget/code_page.hpp"
 
 namespace {
 

@@ -25,11 +25,11 @@
 #include <string>
 #include <vector>
 
-#include "app/field/widget/text_field.hpp"
 #include "app/main_window.hpp"
 #include "corpus.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
+#include "widget/text_field.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/field/model/advance_table.hpp"
+#include "model/advance_table.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/field/model/field_document.hpp"
+#include "model/field_document.hpp"
 
 #include <utility>  // exchange
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <string_view>
 
-#include "app/field/model/advance_table.hpp"
-#include "app/field/model/code_page_map.hpp"
-#include "app/field/model/gap_buffer.hpp"
-#include "app/field/model/stepping.hpp"
-#include "app/field/model/undo_history.hpp"
-#include "app/field/model/wrap_index.hpp"
+#include "model/advance_table.hpp"
+#include "model/code_page_map.hpp"
+#include "model/gap_buffer.hpp"
+#include "model/stepping.hpp"
+#include "model/undo_history.hpp"
+#include "model/wrap_index.hpp"
 
 namespace mosuo::edit {
 

@@ -1,4 +1,4 @@
-#include "app/field/model/gap_buffer.hpp"
+#include "model/gap_buffer.hpp"
 
 #include <algorithm>
 #include <cstring>  // memmove, memcpy

@@ -1,4 +1,4 @@
-#include "app/field/model/position_index.hpp"
+#include "model/position_index.hpp"
 
 #include <algorithm>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "app/field/model/stepping.hpp"
+#include "model/stepping.hpp"
 
 namespace mosuo::edit {
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/field/model/code_page_map.hpp"
-#include "app/field/model/gap_buffer.hpp"
+#include "model/code_page_map.hpp"
+#include "model/gap_buffer.hpp"
 
 namespace mosuo::edit {
 

@@ -1,4 +1,4 @@
-#include "app/field/model/undo_history.hpp"
+#include "model/undo_history.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/field/model/word_bounds.hpp"
+#include "model/word_bounds.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "app/field/model/stepping.hpp"
+#include "model/stepping.hpp"
 
 namespace mosuo::edit {
 

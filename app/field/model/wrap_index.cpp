@@ -1,4 +1,4 @@
-#include "app/field/model/wrap_index.hpp"
+#include "model/wrap_index.hpp"
 
 #include <vector>
 

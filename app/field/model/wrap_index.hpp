@@ -9,10 +9,10 @@
 #include <array>
 #include <cstdint>
 
-#include "app/field/model/advance_table.hpp"
-#include "app/field/model/code_page_map.hpp"
-#include "app/field/model/gap_buffer.hpp"
-#include "app/field/model/position_index.hpp"
+#include "model/advance_table.hpp"
+#include "model/code_page_map.hpp"
+#include "model/gap_buffer.hpp"
+#include "model/position_index.hpp"
 
 namespace mosuo::edit {
 

@@ -1,4 +1,4 @@
-#include "app/field/widget/clipboard.hpp"
+#include "widget/clipboard.hpp"
 
 #include <QTextDocumentFragment>  // the plain text of HTML
 #include <algorithm>

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/field/widget/code_page.hpp"
+#include "widget/code_page.hpp"
 
 namespace mosuo::edit {
 

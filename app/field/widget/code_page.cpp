@@ -1,4 +1,4 @@
-#include "app/field/widget/code_page.hpp"
+#include "widget/code_page.hpp"
 
 #include <unicode/ucnv.h>     // the code page converter
 #include <unicode/ucnv_cb.h>  // writing from conversion callbacks

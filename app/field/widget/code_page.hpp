@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/field/model/code_page_map.hpp"
+#include "model/code_page_map.hpp"
 
 namespace mosuo::edit {
 

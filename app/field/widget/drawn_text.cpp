@@ -1,4 +1,4 @@
-#include "app/field/widget/drawn_text.hpp"
+#include "widget/drawn_text.hpp"
 
 #include <QByteArray>  // toHex
 #include <QChar>       // character categories
@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/field/widget/code_page.hpp"
+#include "widget/code_page.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "app/field/model/advance_table.hpp"
+#include "model/advance_table.hpp"
 
 class QColor;
 class QPainter;

@@ -1,4 +1,4 @@
-#include "app/field/widget/field_accessible.hpp"
+#include "widget/field_accessible.hpp"
 
 #include <QAccessibleEditableTextInterface>
 #include <QPointer>
@@ -7,9 +7,9 @@
 #include <utility>  // exchange, pair
 #include <vector>
 
-#include "app/field/model/word_bounds.hpp"
-#include "app/field/widget/code_page.hpp"
-#include "app/field/widget/text_field.hpp"
+#include "model/word_bounds.hpp"
+#include "widget/code_page.hpp"
+#include "widget/text_field.hpp"
 
 namespace mosuo {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/field/widget/text_field.hpp"
+#include "widget/text_field.hpp"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,12 +21,12 @@
 #include <cmath>
 #include <optional>
 
-#include "app/field/model/word_bounds.hpp"
-#include "app/field/widget/clipboard.hpp"
-#include "app/field/widget/code_page.hpp"
-#include "app/field/widget/drawn_text.hpp"
-#include "app/field/widget/field_accessible.hpp"
-#include "app/field/widget/field_texts.hpp"
+#include "model/word_bounds.hpp"
+#include "widget/clipboard.hpp"
+#include "widget/code_page.hpp"
+#include "widget/drawn_text.hpp"
+#include "widget/field_accessible.hpp"
+#include "widget/field_texts.hpp"
 
 namespace mosuo {
 namespace {

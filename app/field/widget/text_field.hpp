@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "app/field/model/advance_table.hpp"
-#include "app/field/model/field_document.hpp"
-#include "app/field/widget/drawn_text.hpp"
+#include "model/advance_table.hpp"
+#include "model/field_document.hpp"
+#include "widget/drawn_text.hpp"
 
 class QMenu;
 class QMimeData;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/field/model/advance_table.hpp"
-#include "app/field/model/code_page_map.hpp"
+#include "model/advance_table.hpp"
+#include "model/code_page_map.hpp"
 
 namespace mosuo::edit::testing {
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "app/field/model/field_document.hpp"
 #include "fixed_code_page.hpp"
+#include "model/field_document.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <random>
 
-#include "app/field/model/gap_buffer.hpp"
+#include "model/gap_buffer.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <random>
 
-#include "app/field/model/position_index.hpp"
+#include "model/position_index.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -4,9 +4,9 @@
 #include <random>
 #include <vector>
 
-#include "app/field/model/stepping.hpp"
-#include "app/field/model/word_bounds.hpp"
 #include "fixed_code_page.hpp"
+#include "model/stepping.hpp"
+#include "model/word_bounds.hpp"
 
 namespace mosuo::edit {
 namespace {

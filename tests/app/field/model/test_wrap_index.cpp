@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "app/field/model/wrap_index.hpp"
 #include "fixed_code_page.hpp"
+#include "model/wrap_index.hpp"
 
 namespace mosuo::edit {
 namespace {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/field/widget/text_field.hpp"
+#include "widget/text_field.hpp"
 
 namespace mosuo::field_test {
 

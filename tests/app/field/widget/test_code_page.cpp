@@ -3,9 +3,9 @@
 // typed or pasted; and the map the field steps and draws by.
 #include <QTest>
 
-#include "app/field/widget/code_page.hpp"
-#include "app/field/widget/drawn_text.hpp"
 #include "field_test_support.hpp"
+#include "widget/code_page.hpp"
+#include "widget/drawn_text.hpp"
 
 using namespace mosuo::edit;
 using mosuo::field_test::hex;

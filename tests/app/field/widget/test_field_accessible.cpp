@@ -10,7 +10,7 @@
 #include <QTest>
 #include <random>
 
-#include "app/field/widget/text_field.hpp"
+#include "widget/text_field.hpp"
 
 using mosuo::TextField;
 

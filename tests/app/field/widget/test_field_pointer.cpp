@@ -10,9 +10,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/field/widget/clipboard.hpp"
-#include "app/field/widget/text_field.hpp"
 #include "field_test_support.hpp"
+#include "widget/clipboard.hpp"
+#include "widget/text_field.hpp"
 
 using mosuo::TextField;
 using namespace mosuo::field_test;

@@ -14,9 +14,9 @@
 #include <QTest>
 #include <random>
 
-#include "app/field/widget/code_page.hpp"
-#include "app/field/widget/text_field.hpp"
 #include "field_test_support.hpp"
+#include "widget/code_page.hpp"
+#include "widget/text_field.hpp"
 
 using mosuo::TextField;
 using namespace mosuo::field_test;

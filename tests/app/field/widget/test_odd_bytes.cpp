@@ -9,11 +9,11 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "app/field/widget/clipboard.hpp"
-#include "app/field/widget/drawn_text.hpp"
-#include "app/field/widget/field_texts.hpp"
-#include "app/field/widget/text_field.hpp"
 #include "field_test_support.hpp"
+#include "widget/clipboard.hpp"
+#include "widget/drawn_text.hpp"
+#include "widget/field_texts.hpp"
+#include "widget/text_field.hpp"
 
 using mosuo::TextField;
 using namespace mosuo::field_test;

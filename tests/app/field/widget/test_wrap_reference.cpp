@@ -6,9 +6,9 @@
 #include <QTextLayout>
 #include <random>
 
-#include "app/field/model/wrap_index.hpp"
-#include "app/field/widget/code_page.hpp"
-#include "app/field/widget/drawn_text.hpp"
+#include "model/wrap_index.hpp"
+#include "widget/code_page.hpp"
+#include "widget/drawn_text.hpp"
 
 using namespace mosuo::edit;
 
