@@ -58,7 +58,7 @@ loaded_file load_file(const std::string& path) {
   std::string bytes;
   // With room for the field's gap the text moves into a field uncopied.
   bytes.reserve(length + static_cast<std::size_t>(
-                             edit::gap_buffer::room_for(static_cast<std::int64_t>(length))));
+                             field::gap_buffer::room_for(static_cast<std::int64_t>(length))));
   while (bytes.size() < length) {
     const std::size_t got = bytes.size();
     bytes.resize(got + std::min(length - got, read_piece));

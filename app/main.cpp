@@ -19,7 +19,7 @@ namespace {
 // a text without the code page.
 std::unique_ptr<mosuo::MainWindow> make_window(mosuo::notice_box& notices,
                                                mosuo::file_chooser& files) {
-  if (!mosuo::edit::code_page_available()) return nullptr;
+  if (!mosuo::field::code_page_available()) return nullptr;
   try {
     return std::make_unique<mosuo::MainWindow>(notices, files);
   } catch (...) {

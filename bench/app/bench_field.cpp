@@ -12,7 +12,7 @@
 
 namespace {
 
-using namespace mosuo::edit;
+using namespace mosuo::field;
 
 const advance_table& advances() {
   static const advance_table table([](unsigned char byte) { return byte == '\n' ? 0 : 7 * pixel; },

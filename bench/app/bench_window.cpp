@@ -300,7 +300,7 @@ void measure_large_text(std::size_t megabytes) {
   double first_key = 0;
   for (int i = 0; i < 21; ++i) {
     // A place all over the text, at a character's start.
-    const std::int64_t at = mosuo::edit::boundary_at_or_before(
+    const std::int64_t at = mosuo::field::boundary_at_or_before(
         source->document().text(), source->document().size() * ((i * 7) % 20) / 20);
     source->set_selection({at, at});
     paint(source);
@@ -329,7 +329,7 @@ void measure_large_text(std::size_t megabytes) {
       "loading)\n",
       with_both_mb, peak_mb, before_mb);
   for (const std::string_view name : {mosuo::source_field, mosuo::result_field}) {
-    const mosuo::edit::field_document& document = window.field(name)->document();
+    const mosuo::field::field_document& document = window.field(name)->document();
     std::printf("  %s: %lld bytes, %.3f times that in all, undo history %lld bytes\n", name.data(),
                 static_cast<long long>(document.size()),
                 1.0 + static_cast<double>(document.overhead()) /

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 advance_table::advance_table(const measure_single& single, measure_pair pair, advance tab_stop)
     : measure_pair_(std::move(pair)), tab_stop_(std::max(tab_stop, pixel)) {
@@ -10,4 +10,4 @@ advance_table::advance_table(const measure_single& single, measure_pair pair, ad
     single_[byte] = single(static_cast<unsigned char>(byte));
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

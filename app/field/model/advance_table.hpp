@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 using advance = std::int32_t;  // 1/64 pixel, as the text layout counts
 inline constexpr advance pixel = 64;
@@ -38,4 +38,4 @@ class advance_table {
   advance tab_stop_;
 };
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // How a character takes part in line breaking.
 enum class break_kind : std::uint8_t {
@@ -44,4 +44,4 @@ constexpr bool may_lead(unsigned char byte) {
   return byte >= 0x81 && byte <= 0xFE;
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

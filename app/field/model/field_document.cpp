@@ -2,7 +2,7 @@
 
 #include <utility>  // exchange
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 bool is_word_gap(std::string_view typed) {
@@ -133,4 +133,4 @@ std::optional<selection> field_document::redo() {
   return selection{caret, caret};
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

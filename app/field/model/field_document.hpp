@@ -16,7 +16,7 @@
 #include "model/undo_history.hpp"
 #include "model/wrap_index.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // The caret and the other end of the selection, as byte places.
 struct selection {
@@ -105,4 +105,4 @@ class field_document {
   std::function<void(const text_change&)> listener_;
 };
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

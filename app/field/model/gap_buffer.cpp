@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>  // memmove, memcpy
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 // A new gap is a sixteenth of the text: typing fills it only after many keys,
@@ -103,4 +103,4 @@ void gap_buffer::regap(std::int64_t at_least) {
   gap_end_ = gap_start_ + gap;
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 class gap_buffer {
  public:
@@ -56,4 +56,4 @@ class gap_buffer {
   std::int64_t gap_end_ = 0;
 };
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

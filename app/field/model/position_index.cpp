@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 constexpr std::size_t block_entries = 4096;
@@ -113,4 +113,4 @@ std::int64_t position_index::memory() const {
   return bytes;
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 class position_index {
  public:
@@ -45,4 +45,4 @@ class position_index {
   std::int64_t count_ = 0;
 };
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

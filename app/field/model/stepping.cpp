@@ -1,6 +1,6 @@
 #include "model/stepping.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // A byte that never leads a pair is followed by a boundary whether it is a
 // character or a pair's trail byte; so is the text's start. From the nearest
@@ -28,4 +28,4 @@ std::int64_t previous_step(const text_ref& text, std::int64_t at) {
   return before;
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -11,7 +11,7 @@
 #include "model/code_page_map.hpp"
 #include "model/gap_buffer.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // A text and what the model knows of it: `boundary_before(at)` gives a
 // character boundary at or before `at`, so that stepping backwards starts
@@ -48,4 +48,4 @@ std::int64_t previous_character(const text_ref& text, std::int64_t at);
 // The caret's place before the boundary `at` (at > 0).
 std::int64_t previous_step(const text_ref& text, std::int64_t at);
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

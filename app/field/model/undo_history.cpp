@@ -1,6 +1,6 @@
 #include "model/undo_history.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 std::int64_t size_of(const edit_step& step) {
@@ -124,4 +124,4 @@ void undo_history::fit(bool newest_is_undo) {
   }
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -14,7 +14,7 @@
 #include <deque>
 #include <string>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // How an edit came about, for grouping.
 enum class edit_kind : std::uint8_t { typing, backspace, delete_forward, other };
@@ -67,4 +67,4 @@ class undo_history {
   std::int64_t bound_;
 };
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

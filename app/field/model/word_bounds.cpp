@@ -1,6 +1,6 @@
 #include "model/word_bounds.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 bool is_latin_word_byte(unsigned char byte) {
@@ -77,4 +77,4 @@ std::int64_t previous_word_start(const text_ref& text, std::int64_t at) {
   return at;
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

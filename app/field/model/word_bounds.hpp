@@ -9,7 +9,7 @@
 
 #include "model/stepping.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 enum class word_class : std::uint8_t { space, line_break, latin, wide, sign };
 
@@ -27,4 +27,4 @@ std::int64_t next_word_start(const text_ref& text, std::int64_t at);
 // Ctrl+Left: back over spaces to the start of the word before.
 std::int64_t previous_word_start(const text_ref& text, std::int64_t at);
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 // White space past the line's end hangs up to this many field widths; more
@@ -165,4 +165,4 @@ void wrap_index::update(const gap_buffer& bytes, std::int64_t at, std::int64_t r
   starts_.splice(line + 1, starts_.count(), fresh, 0);
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -14,7 +14,7 @@
 #include "model/gap_buffer.hpp"
 #include "model/position_index.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // Whether a line may break between two characters of these kinds.
 constexpr bool breaks_between(break_kind before, break_kind after) {
@@ -64,4 +64,4 @@ class wrap_index {
   std::array<advance, 256> plain_widths_{};
 };
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

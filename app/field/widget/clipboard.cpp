@@ -3,7 +3,7 @@
 #include <QTextDocumentFragment>  // the plain text of HTML
 #include <algorithm>
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 const QString plain_text = QStringLiteral("text/plain");
@@ -60,4 +60,4 @@ typed_bytes bytes_from(const QMimeData* data) {
   return bytes_from_text(QTextDocumentFragment::fromHtml(data->html()).toPlainText());
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -14,7 +14,7 @@
 
 #include "widget/code_page.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // The type of the exact bytes.
 inline const QString field_bytes_type = QStringLiteral("application/x-mosuo-gbk");
@@ -34,4 +34,4 @@ bool can_take(const QMimeData* data);
 // there, with the count of characters that became "?".
 typed_bytes bytes_from(const QMimeData* data);
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -11,7 +11,7 @@
 
 #include "text/fatal.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 constexpr const char* code_page_name = "windows-936-2000";
@@ -244,4 +244,4 @@ QString text_for_other_programs(std::string_view bytes) {
   return text_of(bytes, odd_bytes_as::seen_elsewhere);
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

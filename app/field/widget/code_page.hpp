@@ -11,7 +11,7 @@
 
 #include "model/code_page_map.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // Whether ICU's data holds the code page; without it no field can show a text.
 bool code_page_available();
@@ -39,4 +39,4 @@ QString text_from_bytes(std::string_view bytes);
 // lone CR as itself, a byte the code page rejects as U+FFFD.
 QString text_for_other_programs(std::string_view bytes);
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

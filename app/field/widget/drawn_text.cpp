@@ -10,7 +10,7 @@
 
 #include "widget/code_page.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 constexpr qreal tab_stop_pixels = 80;
@@ -121,4 +121,4 @@ std::unique_ptr<advance_table> measure_advances(const QFont& font) {
       to_advance(tab_stop_pixels));
 }
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

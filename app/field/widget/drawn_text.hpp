@@ -12,7 +12,7 @@
 class QColor;
 class QPainter;
 
-namespace mosuo::edit {
+namespace mosuo::field {
 
 // The character drawn for a byte alone and for a pair of the code page (one
 // UTF-16 unit each). 0 for a line feed, which is not drawn, and for what no
@@ -55,4 +55,4 @@ QFont field_font(QFont font);
 // stops 80 pixels apart; so does this one.
 std::unique_ptr<advance_table> measure_advances(const QFont& font);
 
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

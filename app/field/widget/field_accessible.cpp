@@ -21,13 +21,13 @@ namespace {
 // once stepping through the new bytes lands on one of them again.
 class character_offsets {
  public:
-  explicit character_offsets(const edit::field_document& document) : document_(document) {}
+  explicit character_offsets(const field::field_document& document) : document_(document) {}
 
   // The character boundaries before a place depend only on the bytes up to
   // it, so the marks before the edit hold. After it, an old mark that
   // stepping through the new bytes lands on is a boundary in both texts, and
   // from there on both step alike: that mark and the later ones only move.
-  void edited(const edit::text_change& change) {
+  void edited(const field::text_change& change) {
     const auto after =
         std::lower_bound(marks_.begin() + 1, marks_.end(), change.at,
                          [](const entry& e, std::int64_t place) { return e.place < place; });
@@ -36,13 +36,13 @@ class character_offsets {
     const bool was_complete = std::exchange(complete_, false);
     std::erase_if(old, [&](const entry& e) { return e.place < change.at + change.removed; });
     const std::int64_t shift = change.inserted - change.removed;
-    const edit::text_ref text{document_.bytes(), document_.map()};
+    const field::text_ref text{document_.bytes(), document_.map()};
     std::int64_t at = marks_.back().place;
     std::int64_t offset = marks_.back().offset;
     for (auto mark = old.begin(); mark != old.end(); ++mark) {
       const std::int64_t target = mark->place + shift;
       while (at < target) {
-        at = edit::next_step(text, at);
+        at = field::next_step(text, at);
         ++offset;
         if (at - marks_.back().place >= spacing) marks_.push_back({at, offset});
       }
@@ -70,9 +70,9 @@ class character_offsets {
                                    [](std::int64_t p, const entry& e) { return p < e.place; }));
     std::int64_t at = mark->place;
     std::int64_t offset = mark->offset;
-    const edit::text_ref text = document_.text();
+    const field::text_ref text = document_.text();
     while (at < place && at < document_.size()) {
-      at = edit::next_step(text, at);
+      at = field::next_step(text, at);
       ++offset;
     }
     return offset;
@@ -85,9 +85,9 @@ class character_offsets {
         std::prev(std::upper_bound(marks_.begin(), marks_.end(), offset,
                                    [](std::int64_t o, const entry& e) { return o < e.offset; }));
     std::int64_t at = mark->place;
-    const edit::text_ref text = document_.text();
+    const field::text_ref text = document_.text();
     for (std::int64_t k = mark->offset; k < offset && at < document_.size(); ++k)
-      at = edit::next_step(text, at);
+      at = field::next_step(text, at);
     return at;
   }
 
@@ -103,13 +103,13 @@ class character_offsets {
   template <class Enough>
   void extend(Enough enough) {
     if (complete_) return;
-    const edit::text_ref text{document_.bytes(), document_.map()};
+    const field::text_ref text{document_.bytes(), document_.map()};
     const std::int64_t size = document_.size();
     std::int64_t at = marks_.back().place;
     std::int64_t offset = marks_.back().offset;
     if (enough(at, offset)) return;
     while (at < size) {
-      at = edit::next_step(text, at);
+      at = field::next_step(text, at);
       ++offset;
       if (at - marks_.back().place >= spacing) {
         marks_.push_back({at, offset});
@@ -120,7 +120,7 @@ class character_offsets {
     complete_ = true;
   }
 
-  const edit::field_document& document_;
+  const field::field_document& document_;
   std::vector<entry> marks_{{0, 0}};
   bool complete_ = false;  // the marks reach the text's end and `total_` holds
   std::int64_t total_ = 0;
@@ -136,10 +136,10 @@ int to_int(std::int64_t value) {
 // piece at a time, never searched or converted whole.
 constexpr std::int64_t paragraph_reach = 64 * 1024;
 
-std::pair<std::int64_t, std::int64_t> paragraph_around(const edit::field_document& document,
+std::pair<std::int64_t, std::int64_t> paragraph_around(const field::field_document& document,
                                                        std::int64_t at) {
-  const edit::gap_buffer& bytes = document.bytes();
-  const edit::wrap_index& lines = document.lines();
+  const field::gap_buffer& bytes = document.bytes();
+  const field::wrap_index& lines = document.lines();
   const std::int64_t size = document.size();
   std::int64_t start = at;
   const std::int64_t low = std::max<std::int64_t>(0, at - paragraph_reach);
@@ -164,7 +164,7 @@ class FieldAccessible final : public QAccessibleWidget,
         offsets_(field->document()),
         reported_(field->selection()) {
     QObject::connect(field, &TextField::bytes_replaced, field,
-                     [this](const edit::text_change& change) { replaced(change); });
+                     [this](const field::text_change& change) { replaced(change); });
     QObject::connect(field, &TextField::selection_changed, field, [this] { selection_moved(); });
   }
 
@@ -184,18 +184,18 @@ class FieldAccessible final : public QAccessibleWidget,
   }
 
   QString text(QAccessible::Text kind) const override {
-    if (kind == QAccessible::Value) return edit::text_from_bytes(field()->value());
+    if (kind == QAccessible::Value) return field::text_from_bytes(field()->value());
     return QAccessibleWidget::text(kind);
   }
   void setText(QAccessible::Text kind, const QString& text) override {
     if (kind != QAccessible::Value) return QAccessibleWidget::setText(kind, text);
-    field()->replace_bytes(0, field()->document().size(), edit::bytes_from_text(text).bytes);
+    field()->replace_bytes(0, field()->document().size(), field::bytes_from_text(text).bytes);
   }
 
   // Text interface.
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
-    const edit::selection selected = field()->selection();
+    const field::selection selected = field()->selection();
     if (index != 0 || selected.empty()) return;
     *start = offset(selected.start());
     *end = offset(selected.end());
@@ -217,7 +217,7 @@ class FieldAccessible final : public QAccessibleWidget,
   }
   QString text(int start, int end) const override {
     if (end < start) return {};
-    return edit::text_from_bytes(field()->document().bytes().copy(place(start), place(end)));
+    return field::text_from_bytes(field()->document().bytes().copy(place(start), place(end)));
   }
   int characterCount() const override { return to_int(offsets().count()); }
   QRect characterRect(int position) const override {
@@ -245,7 +245,7 @@ class FieldAccessible final : public QAccessibleWidget,
     const auto [from, to] = unit_around(place(position), boundary);
     if (from == 0) return answer(0, 0, start, end);
     const auto before =
-        unit_around(edit::previous_step(field()->document().text(), from), boundary);
+        unit_around(field::previous_step(field()->document().text(), from), boundary);
     return answer(before.first, before.second, start, end);
   }
   QString textAfterOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
@@ -263,10 +263,10 @@ class FieldAccessible final : public QAccessibleWidget,
   }
   void insertText(int position, const QString& text) override {
     const std::int64_t at = place(position);
-    field()->replace_bytes(at, at, edit::bytes_from_text(text).bytes);
+    field()->replace_bytes(at, at, field::bytes_from_text(text).bytes);
   }
   void replaceText(int start, int end, const QString& text) override {
-    field()->replace_bytes(place(start), place(end), edit::bytes_from_text(text).bytes);
+    field()->replace_bytes(place(start), place(end), field::bytes_from_text(text).bytes);
   }
 
  private:
@@ -277,14 +277,14 @@ class FieldAccessible final : public QAccessibleWidget,
 
   // Screen readers hear each change in characters, with the text removed and
   // inserted; of a large text only its start, which is what is read out.
-  void replaced(const edit::text_change& change) {
+  void replaced(const field::text_change& change) {
     offsets_.edited(change);
     if (!QAccessible::isActive()) return;
     const int position = offset(change.at);
-    const edit::gap_buffer& bytes = field()->document().bytes();
-    const QString inserted = edit::text_from_bytes(bytes.copy(
-        change.at, change.at + std::min(change.inserted, edit::text_change::head_length)));
-    const QString removed = edit::text_from_bytes(change.removed_head);
+    const field::gap_buffer& bytes = field()->document().bytes();
+    const QString inserted = field::text_from_bytes(bytes.copy(
+        change.at, change.at + std::min(change.inserted, field::text_change::head_length)));
+    const QString removed = field::text_from_bytes(change.removed_head);
     if (change.removed == 0) {
       QAccessibleTextInsertEvent event(field(), position, inserted);
       QAccessible::updateAccessibility(&event);
@@ -299,8 +299,8 @@ class FieldAccessible final : public QAccessibleWidget,
 
   // The caret's place after every move, and the selection when it changed.
   void selection_moved() {
-    const edit::selection now = field()->selection();
-    const edit::selection before = std::exchange(reported_, now);
+    const field::selection now = field()->selection();
+    const field::selection before = std::exchange(reported_, now);
     if (!QAccessible::isActive()) return;
     const int caret = offset(now.caret);
     if (!(now.empty() && before.empty()) &&
@@ -316,20 +316,20 @@ class FieldAccessible final : public QAccessibleWidget,
   QString answer(std::int64_t from, std::int64_t to, int* start, int* end) const {
     *start = offset(from);
     *end = offset(to);
-    return edit::text_from_bytes(field()->document().bytes().copy(from, to));
+    return field::text_from_bytes(field()->document().bytes().copy(from, to));
   }
 
   // The character, word, line or paragraph holding the place `at`.
   std::pair<std::int64_t, std::int64_t> unit_around(std::int64_t at,
                                                     QAccessible::TextBoundaryType boundary) const {
-    const edit::field_document& document = field()->document();
+    const field::field_document& document = field()->document();
     const std::int64_t size = document.size();
-    const edit::text_ref text = document.text();
+    const field::text_ref text = document.text();
     switch (boundary) {
       case QAccessible::CharBoundary:
-        return {at, at < size ? edit::next_step(text, at) : size};
+        return {at, at < size ? field::next_step(text, at) : size};
       case QAccessible::WordBoundary:
-        return edit::word_around(text, at);
+        return field::word_around(text, at);
       case QAccessible::LineBoundary: {
         const std::int64_t line = document.lines().line_of(at);
         return {document.lines().line_start(line), document.lines().line_end(line, size)};
@@ -344,7 +344,7 @@ class FieldAccessible final : public QAccessibleWidget,
   }
 
   mutable character_offsets offsets_;
-  edit::selection reported_;  // the selection screen readers last heard of
+  field::selection reported_;  // the selection screen readers last heard of
 };
 
 }  // namespace

@@ -31,8 +31,8 @@
 namespace mosuo {
 namespace {
 
-using edit::advance;
-using edit::pixel;
+using field::advance;
+using field::pixel;
 
 // The bytes of the selection an input method is given.
 constexpr std::int64_t selection_read = 64 * 1024;
@@ -74,24 +74,24 @@ TextField::~TextField() {
 }
 
 void TextField::update_fonts() {
-  text_font_ = edit::field_font(font());
-  marks_ = edit::mark_painter(text_font_);
+  text_font_ = field::field_font(font());
+  marks_ = field::mark_painter(text_font_);
   const QFontMetricsF metrics(text_font_);
   line_height_ = std::max(1, static_cast<int>(std::ceil(metrics.height())));
   ascent_ = static_cast<int>(std::ceil(metrics.ascent()));
   // The model keeps the table it was given: a new font measures into it.
   if (!advances_) {
-    advances_ = edit::measure_advances(text_font_);
-    document_ = std::make_unique<edit::field_document>(edit::gbk_map(), *advances_);
+    advances_ = field::measure_advances(text_font_);
+    document_ = std::make_unique<field::field_document>(field::gbk_map(), *advances_);
     document_->on_change([this] { keep_primary_selection(); },
-                         [this](const edit::text_change& change) {
+                         [this](const field::text_change& change) {
                            // the field's accessible interface, made now if need be,
                            // tells screen readers of the change
                            if (QAccessible::isActive()) QAccessible::queryAccessibleInterface(this);
                            emit bytes_replaced(change);
                          });
   } else {
-    *advances_ = std::move(*edit::measure_advances(text_font_));
+    *advances_ = std::move(*field::measure_advances(text_font_));
   }
   document_->set_width(to_advance(std::max(1, viewport()->width() - 2 * margin)));
   document_->rewrap();
@@ -122,7 +122,7 @@ void TextField::open_gap_when_idle() {
 // full-width character becoming its ASCII form leaves the caret beside the
 // same characters.
 void TextField::write_in_place(std::string&& value) {
-  const edit::gap_buffer& old = document_->bytes();
+  const field::gap_buffer& old = document_->bytes();
   const std::int64_t old_size = old.size();
   const auto new_size = static_cast<std::int64_t>(value.size());
   std::int64_t prefix = 0;
@@ -134,17 +134,17 @@ void TextField::write_in_place(std::string&& value) {
          old[old_size - 1 - suffix] ==
              static_cast<unsigned char>(value[static_cast<std::size_t>(new_size - 1 - suffix)]))
     ++suffix;
-  prefix = edit::boundary_at_or_before(document_->text(), prefix);
+  prefix = field::boundary_at_or_before(document_->text(), prefix);
   const std::int64_t shift = new_size - old_size;
   // Places inside the changed middle, as steps from its start.
   const auto steps_to = [&](std::int64_t at) {
     std::int64_t steps = 0;
-    for (std::int64_t from = prefix; from < at; from = edit::next_step(document_->text(), from))
+    for (std::int64_t from = prefix; from < at; from = field::next_step(document_->text(), from))
       ++steps;
     return steps;
   };
   const auto in_middle = [&](std::int64_t at) { return at > prefix && at < old_size - suffix; };
-  const edit::selection kept = selection_;
+  const field::selection kept = selection_;
   const std::int64_t anchor_steps = in_middle(kept.anchor) ? steps_to(kept.anchor) : 0;
   const std::int64_t caret_steps = in_middle(kept.caret) ? steps_to(kept.caret) : 0;
   const int scrolled = verticalScrollBar()->value();
@@ -155,7 +155,7 @@ void TextField::write_in_place(std::string&& value) {
     if (at >= old_size - suffix) return at + shift;
     std::int64_t moved = prefix;
     for (; steps > 0 && moved < new_size - suffix; --steps)
-      moved = edit::next_step(document_->text(), moved);
+      moved = field::next_step(document_->text(), moved);
     return moved;
   };
   selection_ = {place(kept.anchor, anchor_steps), place(kept.caret, caret_steps)};
@@ -165,7 +165,7 @@ void TextField::write_in_place(std::string&& value) {
   open_gap_when_idle();
 }
 
-void TextField::set_selection(edit::selection selected) {
+void TextField::set_selection(field::selection selected) {
   const std::int64_t size = document_->size();
   selection_ = {std::clamp<std::int64_t>(selected.anchor, 0, size),
                 std::clamp<std::int64_t>(selected.caret, 0, size)};
@@ -181,8 +181,8 @@ std::string TextField::selected_bytes() const {
 // ---- layout of one visual line ------------------------------------------------
 
 TextField::line_layout TextField::layout_line(std::int64_t line) const {
-  const edit::gap_buffer& bytes = document_->bytes();
-  const edit::code_page_map& map = document_->map();
+  const field::gap_buffer& bytes = document_->bytes();
+  const field::code_page_map& map = document_->map();
   line_layout layout;
   layout.line = line;
   layout.start = document_->lines().line_start(line);
@@ -190,8 +190,8 @@ TextField::line_layout TextField::layout_line(std::int64_t line) const {
   advance x = 0;
   for (std::int64_t at = layout.start; at < layout.end;) {
     const unsigned char byte = bytes[at];
-    const int length = edit::character_length(bytes, map, at);
-    if (byte == '\n' || edit::is_cr_lf(bytes, at)) {
+    const int length = field::character_length(bytes, map, at);
+    if (byte == '\n' || field::is_cr_lf(bytes, at)) {
       const int breaking = byte == '\n' ? 1 : 2;
       layout.pieces.push_back({at, breaking, 0, x, 0});
       layout.ends_with_break = true;
@@ -200,14 +200,14 @@ TextField::line_layout TextField::layout_line(std::int64_t line) const {
     }
     piece p{at, length, 0, x, 0};
     if (length == 2) {
-      const unsigned index = edit::code_page_map::pair_index(byte, bytes[at + 1]);
-      p.unit = edit::drawn_pair(index);
+      const unsigned index = field::code_page_map::pair_index(byte, bytes[at + 1]);
+      p.unit = field::drawn_pair(index);
       p.width = advances_->pair(index);
       p.mark = p.unit == 0;
     } else if (byte == '\t') {
       p.width = advances_->tab(x);
     } else {
-      p.unit = edit::drawn_single(byte);
+      p.unit = field::drawn_single(byte);
       p.width = advances_->single(byte);
       p.mark = p.unit == 0;
     }
@@ -235,7 +235,7 @@ std::int64_t TextField::place_in_line(const line_layout& layout, qreal x) const 
 }
 
 std::int64_t TextField::display_line(std::int64_t at, bool at_line_end) const {
-  const edit::wrap_index& lines = document_->lines();
+  const field::wrap_index& lines = document_->lines();
   const std::int64_t line = lines.line_of(at);
   if (at_line_end && line > 0 && lines.line_start(line) == at && document_->bytes()[at - 1] != '\n')
     return line - 1;
@@ -305,7 +305,7 @@ void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_vi
   to = std::clamp<std::int64_t>(to, from, size);
   document_->close_undo_group();
   selection_ = {from, to};
-  insert(bytes, edit::edit_kind::other);
+  insert(bytes, field::edit_kind::other);
   if (bytes.empty() && from == to) show_selection_change();
 }
 
@@ -417,7 +417,7 @@ void TextField::paintEvent(QPaintEvent*) {
       if (p.mark)
         marks_.draw(
             painter, left_of(p.x), top, line_height_,
-            edit::mark_label(document_->bytes().copy(p.at, p.at + p.length)),
+            field::mark_label(document_->bytes().copy(p.at, p.at + p.length)),
             colours.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
       if (p.unit == 0) continue;
       if (run.isEmpty()) {
@@ -480,7 +480,7 @@ void TextField::changeEvent(QEvent* event) {
 
 // ---- editing ------------------------------------------------------------------
 
-void TextField::insert(std::string_view bytes, edit::edit_kind kind) {
+void TextField::insert(std::string_view bytes, field::edit_kind kind) {
   if (bytes.empty() && selection_.empty()) return;
   const std::int64_t at = selection_.start();
   document_->replace(at, selection_.end() - at, bytes, kind, selection_);
@@ -491,7 +491,7 @@ void TextField::insert(std::string_view bytes, edit::edit_kind kind) {
   show_selection_change();
 }
 
-void TextField::remove(std::int64_t from, std::int64_t to, edit::edit_kind kind) {
+void TextField::remove(std::int64_t from, std::int64_t to, field::edit_kind kind) {
   if (to <= from) return;
   document_->replace(from, to - from, {}, kind, selection_);
   selection_ = {from, from};
@@ -500,8 +500,8 @@ void TextField::remove(std::int64_t from, std::int64_t to, edit::edit_kind kind)
   show_selection_change();
 }
 
-void TextField::insert_typed(const QString& typed, edit::edit_kind kind) {
-  const edit::typed_bytes bytes = edit::bytes_from_text(typed);
+void TextField::insert_typed(const QString& typed, field::edit_kind kind) {
+  const field::typed_bytes bytes = field::bytes_from_text(typed);
   insert(bytes.bytes, kind);
   tell_unmappable(bytes.unmappable);
 }
@@ -556,13 +556,13 @@ void TextField::redo() {
 
 void TextField::copy() const {
   if (selection_.empty()) return;
-  QApplication::clipboard()->setMimeData(edit::mime_data_for(selected_bytes()).release());
+  QApplication::clipboard()->setMimeData(field::mime_data_for(selected_bytes()).release());
 }
 
 void TextField::cut() {
   if (selection_.empty()) return;
   copy();
-  remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+  remove(selection_.start(), selection_.end(), field::edit_kind::other);
 }
 
 void TextField::paste() {
@@ -570,19 +570,19 @@ void TextField::paste() {
 }
 
 void TextField::paste_from(const QMimeData* data, std::int64_t at) {
-  if (!edit::can_take(data)) return;
-  const edit::typed_bytes pasted = edit::bytes_from(data);
+  if (!field::can_take(data)) return;
+  const field::typed_bytes pasted = field::bytes_from(data);
   if (at >= 0) {
     selection_ = {at, at};
   }
   document_->close_undo_group();
-  insert(pasted.bytes, edit::edit_kind::other);
+  insert(pasted.bytes, field::edit_kind::other);
   document_->close_undo_group();
   tell_unmappable(pasted.unmappable);
 }
 
 void TextField::delete_selection() {
-  remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+  remove(selection_.start(), selection_.end(), field::edit_kind::other);
 }
 
 void TextField::select_all() {
@@ -594,7 +594,7 @@ void TextField::select_all() {
 // The bytes of the selection on offer: read from the field when a program
 // asks, while they stand; kept once the field's selection moves on.
 struct TextField::primary_offer {
-  edit::selection range;
+  field::selection range;
   std::optional<std::string> kept;
 };
 
@@ -607,7 +607,7 @@ void TextField::set_primary_selection() {
   }
   primary_ = std::make_shared<primary_offer>(primary_offer{selection_, std::nullopt});
   clipboard->setMimeData(
-      edit::mime_data_reading([offer = primary_, field = QPointer<const TextField>(this)] {
+      field::mime_data_reading([offer = primary_, field = QPointer<const TextField>(this)] {
         if (offer->kept) return *offer->kept;
         return field ? field->document_->bytes().copy(offer->range.start(), offer->range.end())
                      : std::string();
@@ -647,7 +647,7 @@ bool TextField::handle_shortcut(QKeyEvent* event) {
 
 void TextField::keyPressEvent(QKeyEvent* event) {
   if (handle_shortcut(event)) return;
-  const edit::text_ref text = document_->text();
+  const field::text_ref text = document_->text();
   const std::int64_t caret = selection_.caret;
   const std::int64_t size = document_->size();
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
@@ -659,15 +659,15 @@ void TextField::keyPressEvent(QKeyEvent* event) {
   switch (event->key()) {
     case Qt::Key_Left:
       if (control)
-        move_caret(edit::previous_word_start(text, caret), shift);
+        move_caret(field::previous_word_start(text, caret), shift);
       else
-        collapse_or(caret > 0 ? edit::previous_step(text, caret) : 0, selection_.start());
+        collapse_or(caret > 0 ? field::previous_step(text, caret) : 0, selection_.start());
       return;
     case Qt::Key_Right:
       if (control)
-        move_caret(edit::next_word_start(text, caret), shift);
+        move_caret(field::next_word_start(text, caret), shift);
       else
-        collapse_or(caret < size ? edit::next_step(text, caret) : size, selection_.end());
+        collapse_or(caret < size ? field::next_step(text, caret) : size, selection_.end());
       return;
     case Qt::Key_Up:
       move_vertically(-1, shift);
@@ -703,19 +703,20 @@ void TextField::keyPressEvent(QKeyEvent* event) {
     }
     case Qt::Key_Backspace:
       if (!selection_.empty())
-        remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+        remove(selection_.start(), selection_.end(), field::edit_kind::other);
       else if (caret > 0)
-        remove(control ? edit::previous_word_start(text, caret) : edit::previous_step(text, caret),
-               caret, edit::edit_kind::backspace);
+        remove(
+            control ? field::previous_word_start(text, caret) : field::previous_step(text, caret),
+            caret, field::edit_kind::backspace);
       return;
     case Qt::Key_Delete:
       if (shift && !control) {
         cut();
       } else if (!selection_.empty()) {
-        remove(selection_.start(), selection_.end(), edit::edit_kind::other);
+        remove(selection_.start(), selection_.end(), field::edit_kind::other);
       } else if (caret < size) {
-        remove(caret, control ? edit::next_word_start(text, caret) : edit::next_step(text, caret),
-               edit::edit_kind::delete_forward);
+        remove(caret, control ? field::next_word_start(text, caret) : field::next_step(text, caret),
+               field::edit_kind::delete_forward);
       }
       return;
     case Qt::Key_Insert:
@@ -725,7 +726,7 @@ void TextField::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
       // Enter types CR LF; Shift+Enter a lone LF, a break inside the line.
-      insert(shift ? "\n" : "\r\n", edit::edit_kind::typing);
+      insert(shift ? "\n" : "\r\n", field::edit_kind::typing);
       return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
@@ -739,7 +740,7 @@ void TextField::keyPressEvent(QKeyEvent* event) {
       !typed.isEmpty() && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) &&
       std::ranges::none_of(typed, [](QChar c) { return c.category() == QChar::Other_Control; });
   if (printable) {
-    insert_typed(typed, edit::edit_kind::typing);
+    insert_typed(typed, field::edit_kind::typing);
     return;
   }
   event->ignore();
@@ -809,7 +810,7 @@ void TextField::mouseMoveEvent(QMouseEvent* event) {
     auto_scroll_.start(50, this);
   const std::int64_t at = place_at(point);
   if (word_selecting_) {
-    const auto [start, end] = edit::word_around(document_->text(), at);
+    const auto [start, end] = field::word_around(document_->text(), at);
     if (at < selected_word_.first)
       selection_ = {selected_word_.second, start};
     else
@@ -835,7 +836,7 @@ void TextField::mouseReleaseEvent(QMouseEvent* event) {
 void TextField::mouseDoubleClickEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   const auto [start, end] =
-      edit::word_around(document_->text(), place_at(event->position().toPoint()));
+      field::word_around(document_->text(), place_at(event->position().toPoint()));
   selected_word_ = {start, end};
   selection_ = {start, end};
   caret_at_line_end_ = false;
@@ -871,7 +872,7 @@ QMenu* TextField::createStandardContextMenu() {
   add(texts::field_menu_cut, QKeySequence::Cut, selected, &TextField::cut);
   add(texts::field_menu_copy, QKeySequence::Copy, selected, &TextField::copy);
   add(texts::field_menu_paste, QKeySequence::Paste,
-      edit::can_take(QApplication::clipboard()->mimeData(QClipboard::Clipboard)),
+      field::can_take(QApplication::clipboard()->mimeData(QClipboard::Clipboard)),
       &TextField::paste);
   add(texts::field_menu_delete, QKeySequence::Delete, selected, &TextField::delete_selection);
   menu->addSeparator();
@@ -904,30 +905,30 @@ void TextField::focusOutEvent(QFocusEvent* event) {
 // it on from the selection's end.
 void TextField::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
-    const edit::text_ref text = document_->text();
-    const edit::selection chosen = selection_;
+    const field::text_ref text = document_->text();
+    const field::selection chosen = selection_;
     const auto from_caret = [&](std::int64_t steps, bool at_end) {
       std::int64_t at = at_end ? chosen.end() : chosen.start();
-      for (; steps < 0 && at > 0; ++steps) at = edit::previous_step(text, at);
-      for (; steps > 0 && at < document_->size(); --steps) at = edit::next_step(text, at);
+      for (; steps < 0 && at > 0; ++steps) at = field::previous_step(text, at);
+      for (; steps > 0 && at < document_->size(); --steps) at = field::next_step(text, at);
       return at;
     };
     const std::int64_t first_step = event->replacementStart();
     const std::int64_t last_step = first_step + std::max(0, event->replacementLength());
     const std::int64_t first = from_caret(first_step, first_step > 0);
     const std::int64_t last = from_caret(last_step, last_step >= 0);
-    const edit::typed_bytes committed = edit::bytes_from_text(event->commitString());
+    const field::typed_bytes committed = field::bytes_from_text(event->commitString());
     const std::string& typed = committed.bytes;
     if (chosen.empty() || (first_step <= 0 && last_step >= 0)) {
       selection_ = {first, last};  // holds the selection, or there is none
-      insert(typed, edit::edit_kind::typing);
+      insert(typed, field::edit_kind::typing);
     } else {  // the selection and characters apart from it: the later edit first
       const bool after = first_step > 0;
-      selection_ = after ? edit::selection{first, last} : chosen;
-      insert(after ? typed : std::string(), edit::edit_kind::typing);
+      selection_ = after ? field::selection{first, last} : chosen;
+      insert(after ? typed : std::string(), field::edit_kind::typing);
       document_->join_next_edit_to_last();
-      selection_ = after ? chosen : edit::selection{first, last};
-      insert(after ? std::string() : typed, edit::edit_kind::typing);
+      selection_ = after ? chosen : field::selection{first, last};
+      insert(after ? std::string() : typed, field::edit_kind::typing);
       if (after)
         move_caret(first - chosen.end() + chosen.start() + static_cast<std::int64_t>(typed.size()),
                    false);
@@ -959,20 +960,20 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
       // The visual line around the caret stands for the surrounding text.
       const line_layout layout = layout_line(caret_line());
       const std::string bytes = document_->bytes().copy(layout.start, layout.end);
-      if (query == Qt::ImSurroundingText) return edit::text_from_bytes(bytes);
+      if (query == Qt::ImSurroundingText) return field::text_from_bytes(bytes);
       if (query == Qt::ImCurrentSelection) {
         // The selection's start is enough for an input method; all of a
         // large one would be converted for every query.
         const std::int64_t end = std::min(
             selection_.end(),
-            edit::boundary_at_or_before(document_->text(), selection_.start() + selection_read));
-        return edit::text_from_bytes(document_->bytes().copy(selection_.start(), end));
+            field::boundary_at_or_before(document_->text(), selection_.start() + selection_read));
+        return field::text_from_bytes(document_->bytes().copy(selection_.start(), end));
       }
       const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;
       const std::int64_t inside = std::clamp(at, layout.start, layout.end) - layout.start;
-      return static_cast<int>(
-          edit::text_from_bytes(std::string_view(bytes).substr(0, static_cast<std::size_t>(inside)))
-              .size());
+      return static_cast<int>(field::text_from_bytes(std::string_view(bytes).substr(
+                                                         0, static_cast<std::size_t>(inside)))
+                                  .size());
     }
     default:
       return QAbstractScrollArea::inputMethodQuery(query);
@@ -982,20 +983,20 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
 // ---- drag and drop --------------------------------------------------------------
 
 void TextField::start_drag() {
-  const edit::selection dragged = selection_;
+  const field::selection dragged = selection_;
   auto* drag = new QDrag(this);
-  drag->setMimeData(edit::mime_data_for(selected_bytes()).release());
+  drag->setMimeData(field::mime_data_for(selected_bytes()).release());
   const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
   // A move into another field takes the text away from here; a move within
   // this field was done by the drop.
   if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this &&
       selection_ == dragged)
-    remove(dragged.start(), dragged.end(), edit::edit_kind::other);
+    remove(dragged.start(), dragged.end(), field::edit_kind::other);
 }
 
 void TextField::dragEnterEvent(QDragEnterEvent* event) {
   const QMimeData* data = event->mimeData();
-  if (data->hasUrls() || edit::can_take(data)) event->acceptProposedAction();
+  if (data->hasUrls() || field::can_take(data)) event->acceptProposedAction();
 }
 
 void TextField::dragMoveEvent(QDragMoveEvent* event) {
@@ -1004,7 +1005,7 @@ void TextField::dragMoveEvent(QDragMoveEvent* event) {
     event->acceptProposedAction();
     return;
   }
-  if (!edit::can_take(data)) {
+  if (!field::can_take(data)) {
     event->ignore();
     return;
   }
@@ -1031,21 +1032,21 @@ void TextField::dropEvent(QDropEvent* event) {
     emit file_dropped(data->urls().front().toLocalFile());
     return;
   }
-  if (!edit::can_take(data)) return;
+  if (!field::can_take(data)) return;
   const bool move_here = event->source() == this && event->dropAction() == Qt::MoveAction;
   if (move_here) {
-    const edit::selection dragged = selection_;
+    const field::selection dragged = selection_;
     if (at >= dragged.start() && at <= dragged.end()) {
       event->ignore();
       return;
     }
     const std::string moved = selected_bytes();
     document_->close_undo_group();
-    remove(dragged.start(), dragged.end(), edit::edit_kind::other);
+    remove(dragged.start(), dragged.end(), field::edit_kind::other);
     const std::int64_t to = at > dragged.end() ? at - (dragged.end() - dragged.start()) : at;
     selection_ = {to, to};
     document_->join_next_edit_to_last();  // a move is one undo step
-    insert(moved, edit::edit_kind::other);
+    insert(moved, field::edit_kind::other);
     selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
     show_selection_change();
     event->setDropAction(Qt::MoveAction);

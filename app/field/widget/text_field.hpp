@@ -36,9 +36,9 @@ class TextField : public QAbstractScrollArea {
   // position as far as the new value allows (one undoable step too).
   void write_in_place(std::string&& value);
 
-  const edit::field_document& document() const { return *document_; }
-  edit::selection selection() const { return selection_; }
-  void set_selection(edit::selection selected);
+  const field::field_document& document() const { return *document_; }
+  field::selection selection() const { return selection_; }
+  void set_selection(field::selection selected);
   std::string selected_bytes() const;
 
   // Whether the text may have changed since the last mark_unchanged().
@@ -82,7 +82,7 @@ class TextField : public QAbstractScrollArea {
   void selection_changed();
   void text_changed();
   // Each change of the bytes, as it happens (an undo may make two).
-  void bytes_replaced(const mosuo::edit::text_change& change);
+  void bytes_replaced(const mosuo::field::text_change& change);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -110,8 +110,8 @@ class TextField : public QAbstractScrollArea {
     std::int64_t at;
     int length;     // bytes
     char16_t unit;  // what is drawn; 0 for a line break, a tab and a mark
-    edit::advance x;
-    edit::advance width;
+    field::advance x;
+    field::advance width;
     bool mark = false;  // drawn as a mark with its bytes' label
   };
   struct line_layout {
@@ -120,11 +120,11 @@ class TextField : public QAbstractScrollArea {
     std::int64_t end = 0;
     bool ends_with_break = false;  // a line feed, not wrapping, ends it
     std::vector<piece> pieces;
-    edit::advance content_end = 0;  // x after the last drawn character
+    field::advance content_end = 0;  // x after the last drawn character
   };
 
   line_layout layout_line(std::int64_t line) const;
-  edit::advance x_in_line(const line_layout& layout, std::int64_t at) const;
+  field::advance x_in_line(const line_layout& layout, std::int64_t at) const;
   std::int64_t place_in_line(const line_layout& layout, qreal x) const;
   // The line the caret at `at` is drawn on, given which end of a wrapped line
   // it sits at.
@@ -140,9 +140,9 @@ class TextField : public QAbstractScrollArea {
   void show_selection_change(bool keep_preferred_x = false);
 
   // Editing at the caret.
-  void insert(std::string_view bytes, edit::edit_kind kind);
-  void remove(std::int64_t from, std::int64_t to, edit::edit_kind kind);
-  void insert_typed(const QString& typed, edit::edit_kind kind);
+  void insert(std::string_view bytes, field::edit_kind kind);
+  void remove(std::int64_t from, std::int64_t to, field::edit_kind kind);
+  void insert_typed(const QString& typed, field::edit_kind kind);
   // Says at the caret how many characters became "?", if any.
   void tell_unmappable(qsizetype count);
   void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
@@ -155,15 +155,15 @@ class TextField : public QAbstractScrollArea {
   void paste_from(const QMimeData* data, std::int64_t at);
   void start_drag();
 
-  std::unique_ptr<edit::advance_table> advances_;
-  std::unique_ptr<edit::field_document> document_;
-  edit::selection selection_;
+  std::unique_ptr<field::advance_table> advances_;
+  std::unique_ptr<field::field_document> document_;
+  field::selection selection_;
   bool caret_at_line_end_ = false;  // the caret sits at the end of a wrapped line
   qreal preferred_x_ = -1;          // kept by Up, Down, PageUp and PageDown
   bool changed_since_mark_ = true;
 
   QFont text_font_;
-  edit::mark_painter marks_;
+  field::mark_painter marks_;
   int line_height_ = 16;
   int ascent_ = 12;
   static constexpr int margin = 4;

@@ -8,7 +8,7 @@
 #include "model/advance_table.hpp"
 #include "model/code_page_map.hpp"
 
-namespace mosuo::edit::testing {
+namespace mosuo::field::testing {
 
 inline bool is_rejected_pair(unsigned lead, unsigned trail) {
   return lead == 0xA2 && trail >= 0xA0 && trail <= 0xAF;
@@ -57,4 +57,4 @@ inline std::string hex(const std::string& bytes) {
   return out;
 }
 
-}  // namespace mosuo::edit::testing
+}  // namespace mosuo::field::testing

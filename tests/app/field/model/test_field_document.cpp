@@ -9,7 +9,7 @@
 #include "fixed_code_page.hpp"
 #include "model/field_document.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 using testing::hex;
@@ -194,4 +194,4 @@ TEST(FieldDocument, TheHistoryStaysWithinItsBound) {
 }
 
 }  // namespace
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

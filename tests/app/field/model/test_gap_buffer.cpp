@@ -5,7 +5,7 @@
 
 #include "model/gap_buffer.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 TEST(GapBuffer, RandomEditsMatchAPlainString) {
@@ -91,4 +91,4 @@ TEST(GapBuffer, TheGapStaysSmallBesideTheText) {
 }
 
 }  // namespace
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -6,7 +6,7 @@
 
 #include "model/position_index.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 TEST(PositionIndex, RandomSplicesMatchAPlainVector) {
@@ -60,4 +60,4 @@ TEST(PositionIndex, FourBytesAnEntry) {
 }
 
 }  // namespace
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

@@ -8,7 +8,7 @@
 #include "model/stepping.hpp"
 #include "model/word_bounds.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 using testing::hex;
@@ -135,4 +135,4 @@ TEST(Words, DoubleClickAndCtrlArrows) {
 }
 
 }  // namespace
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

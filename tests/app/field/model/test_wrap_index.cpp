@@ -8,7 +8,7 @@
 #include "fixed_code_page.hpp"
 #include "model/wrap_index.hpp"
 
-namespace mosuo::edit {
+namespace mosuo::field {
 namespace {
 
 using testing::hex;
@@ -99,4 +99,4 @@ TEST(WrapIndex, EditedLinesEqualLinesWrappedAfresh) {
 }
 
 }  // namespace
-}  // namespace mosuo::edit
+}  // namespace mosuo::field

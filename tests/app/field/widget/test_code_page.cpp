@@ -7,7 +7,7 @@
 #include "widget/code_page.hpp"
 #include "widget/drawn_text.hpp"
 
-using namespace mosuo::edit;
+using namespace mosuo::field;
 using mosuo::field_test::hex;
 
 class CodePageTest : public QObject {

@@ -68,10 +68,10 @@ void press(QWidget* widget, const QString& keys) {
 
 // The caret places of a text, by stepping from its start: the place of
 // character offset k is places[k].
-std::vector<std::int64_t> places_of(const mosuo::edit::field_document& document) {
+std::vector<std::int64_t> places_of(const mosuo::field::field_document& document) {
   std::vector<std::int64_t> places{0};
   for (std::int64_t at = 0; at < document.size();)
-    places.push_back(at = mosuo::edit::next_step(document.text(), at));
+    places.push_back(at = mosuo::field::next_step(document.text(), at));
   return places;
 }
 

@@ -16,7 +16,7 @@
 
 using mosuo::TextField;
 using namespace mosuo::field_test;
-using mosuo::edit::selection;
+using mosuo::field::selection;
 
 namespace {
 
@@ -150,7 +150,7 @@ class FieldPointerTest : public QObject {
   // the place dropped on.
   void a_drop_inserts_at_the_place_dropped_on() {
     field_->write("ab cd");
-    std::unique_ptr<QMimeData> dragged = mosuo::edit::mime_data_for("\xD6\xD0");
+    std::unique_ptr<QMimeData> dragged = mosuo::field::mime_data_for("\xD6\xD0");
     const QPoint at = point_at(*field_, 3);
     QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, dragged.get(), Qt::LeftButton, {});
     QApplication::sendEvent(field_->viewport(), &enter);

@@ -20,7 +20,7 @@
 
 using mosuo::TextField;
 using namespace mosuo::field_test;
-using mosuo::edit::selection;
+using mosuo::field::selection;
 
 namespace {
 
@@ -151,7 +151,7 @@ class TextFieldTest : public QObject {
       // Any caret place: stepping from the start finds them.
       std::vector<std::int64_t> places{0};
       for (std::int64_t at = 0; at < field_->document().size();)
-        places.push_back(at = mosuo::edit::next_step(field_->document().text(), at));
+        places.push_back(at = mosuo::field::next_step(field_->document().text(), at));
       const auto pick = [&] {
         return places[static_cast<std::size_t>(
             number(0, static_cast<std::int64_t>(places.size()) - 1))];
@@ -169,7 +169,7 @@ class TextFieldTest : public QObject {
           const bool enter = text == u"\r"_qs;
           const std::string bytes =
               enter ? "\r\n"
-                    : mosuo::edit::bytes_from_text(QString(text).replace(u'_', u' ')).bytes;
+                    : mosuo::field::bytes_from_text(QString(text).replace(u'_', u' ')).bytes;
           play(field_.get(), enter ? u"Enter"_qs : u"'"_qs + text + u"'"_qs);
           next.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from), bytes);
           edited(next);
@@ -179,7 +179,8 @@ class TextFieldTest : public QObject {
           if (from != to)
             next.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
           else if (from > 0) {
-            const std::int64_t before = mosuo::edit::previous_step(field_->document().text(), from);
+            const std::int64_t before =
+                mosuo::field::previous_step(field_->document().text(), from);
             next.erase(static_cast<std::size_t>(before), static_cast<std::size_t>(from - before));
           }
           play(field_.get(), u"BS"_qs);
@@ -189,7 +190,7 @@ class TextFieldTest : public QObject {
           if (from != to)
             next.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from));
           else if (from < static_cast<std::int64_t>(model.size())) {
-            const std::int64_t after = mosuo::edit::next_step(field_->document().text(), from);
+            const std::int64_t after = mosuo::field::next_step(field_->document().text(), from);
             next.erase(static_cast<std::size_t>(from), static_cast<std::size_t>(after - from));
           }
           play(field_.get(), u"Del"_qs);
@@ -199,7 +200,7 @@ class TextFieldTest : public QObject {
           const QString text = pasted[number(0, std::size(pasted) - 1)];
           QApplication::clipboard()->setText(text);
           next.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(to - from),
-                       mosuo::edit::bytes_from_text(text).bytes);
+                       mosuo::field::bytes_from_text(text).bytes);
           play(field_.get(), u"C-v"_qs);
           edited(next);
           break;

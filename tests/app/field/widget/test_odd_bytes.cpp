@@ -17,7 +17,7 @@
 
 using mosuo::TextField;
 using namespace mosuo::field_test;
-namespace edit = mosuo::edit;
+namespace field = mosuo::field;
 
 namespace {
 
@@ -93,10 +93,10 @@ class OddBytesTest : public QObject {
     QFETCH(QString, shown);
     const QByteArray character = value.mid(at, length);
     const auto byte = static_cast<unsigned char>(character[0]);
-    const unsigned index = length == 2 ? edit::code_page_map::pair_index(
+    const unsigned index = length == 2 ? field::code_page_map::pair_index(
                                              byte, static_cast<unsigned char>(character[1]))
                                        : 0;
-    const char16_t unit = length == 2 ? edit::drawn_pair(index) : edit::drawn_single(byte);
+    const char16_t unit = length == 2 ? field::drawn_pair(index) : field::drawn_single(byte);
     const bool mark = shown != u"\n"_qs && shown.size() > 1;
 
     // Drawn: the character alone in a field without the focus (no caret).
@@ -111,15 +111,15 @@ class OddBytesTest : public QObject {
       QCOMPARE(QString(QChar(unit)), shown);
     } else {
       QCOMPARE(unit, u'\0');
-      QCOMPARE(edit::mark_label(character.toStdString()), shown);
+      QCOMPARE(field::mark_label(character.toStdString()), shown);
       // The width the wrap index steps by is the mark's, and the mark is
       // drawn across that width and no further.
-      const edit::mark_painter marks(edit::field_font(alone.font()));
-      const edit::advance width = length == 2 ? alone.document().advances().pair(index)
-                                              : alone.document().advances().single(byte);
+      const field::mark_painter marks(field::field_font(alone.font()));
+      const field::advance width = length == 2 ? alone.document().advances().pair(index)
+                                               : alone.document().advances().single(byte);
       QCOMPARE(width, marks.width(shown.size()));
       const QRect cell = alone.character_rect(0);
-      QCOMPARE(cell.width(), width / edit::pixel);
+      QCOMPARE(cell.width(), width / field::pixel);
       const auto [first, last] = ink_columns(image, cell);
       QVERIFY2(first >= cell.left() && first <= cell.left() + 2,
                qPrintable(u"ink from %1, cell from %2"_qs.arg(first).arg(cell.left())));
@@ -143,7 +143,7 @@ class OddBytesTest : public QObject {
     pasted.paste();
     QCOMPARE(hex(pasted.value()), character.toHex(' '));
     TextField dropped;
-    drop_into(dropped, *edit::mime_data_for(value.toStdString()));
+    drop_into(dropped, *field::mime_data_for(value.toStdString()));
     QCOMPARE(hex(dropped.value()), value.toHex(' '));
   }
 
@@ -166,7 +166,7 @@ class OddBytesTest : public QObject {
     QCOMPARE(field_->value().empty(), cut);
     const QMimeData* data = QApplication::clipboard()->mimeData();
     QVERIFY(data != nullptr);
-    QCOMPARE(data->data(edit::field_bytes_type).toHex(' '), value.toHex(' '));
+    QCOMPARE(data->data(field::field_bytes_type).toHex(' '), value.toHex(' '));
     const QString text = u"a\uFFFD\n\uFFFD0\nb\rc\uF8F5中"_qs;
     QCOMPARE(data->data(u"text/plain"_qs).toHex(' '), text.toUtf8().toHex(' '));
   }

@@ -10,7 +10,7 @@
 #include "widget/code_page.hpp"
 #include "widget/drawn_text.hpp"
 
-using namespace mosuo::edit;
+using namespace mosuo::field;
 
 class WrapReferenceTest : public QObject {
   Q_OBJECT
