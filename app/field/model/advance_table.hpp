@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "model/code_page_map.hpp"
+
 namespace mosuo::field {
 
 using advance = std::int32_t;  // 1/64 pixel, as the text layout counts
@@ -37,5 +39,28 @@ class advance_table {
   mutable std::vector<advance> pairs_ = std::vector<advance>(65536, -1);
   advance tab_stop_;
 };
+
+// One character of a field's text as wrapping and painting both measure it,
+// so that the two always agree on where a line ends.
+struct measured_character {
+  int length;     // bytes: 2 for a pair the code page holds, else 1
+  unsigned code;  // the byte, or the pair's index (lead << 8 | trail)
+  advance width;
+};
+
+// The character at the boundary `at` of a text of `size` bytes, drawn `x`
+// from its line's start (a tab reaches the next tab stop). `Bytes` gives the
+// byte at an index: the gap buffer, or bytes side by side.
+template <class Bytes>
+measured_character measure_character(const Bytes& bytes, std::int64_t size, std::int64_t at,
+                                     advance x, const code_page_map& map,
+                                     const advance_table& advances) {
+  const unsigned char byte = bytes[at];
+  if (may_lead(byte) && at + 1 < size) {
+    const unsigned index = code_page_map::pair_index(byte, bytes[at + 1]);
+    if (map.pair_unit[index] != 0) return {2, index, advances.pair(index)};
+  }
+  return {1, byte, byte == '\t' ? advances.tab(x) : advances.single(byte)};
+}
 
 }  // namespace mosuo::field

@@ -25,24 +25,10 @@ std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t star
   bool holds_text = false;                  // white space alone at a line's start offers no break
   std::int64_t at = start;
   while (at < size) {
-    const unsigned char byte = bytes[at];
-    int length = 1;
-    break_kind kind;
-    advance wide;
-    if (byte < 0x80) {
-      kind = map.single_kind[byte];
-      if (kind == break_kind::line_feed) return at + 1;
-      if (byte == '\r' && at + 1 < size && bytes[at + 1] == '\n') return at + 2;
-      wide = byte == '\t' ? advances.tab(x) : advances.single(byte);
-    } else if (at + 1 < size && map.is_pair(byte, bytes[at + 1])) {
-      const unsigned index = code_page_map::pair_index(byte, bytes[at + 1]);
-      length = 2;
-      kind = map.pair_kind[index];
-      wide = advances.pair(index);
-    } else {
-      kind = map.single_kind[byte];
-      wide = advances.single(byte);
-    }
+    const auto [length, code, wide] = measure_character(bytes, size, at, x, map, advances);
+    const break_kind kind = length == 2 ? map.pair_kind[code] : map.single_kind[code];
+    if (kind == break_kind::line_feed) return at + 1;
+    if (code == '\r' && at + 1 < size && bytes[at + 1] == '\n') return at + 2;
     if (at > start) {
       if (holds_text && breaks_between(before, kind)) last_break = at;
       const bool overflows =
