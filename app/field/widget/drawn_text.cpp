@@ -42,6 +42,12 @@ char16_t drawn_pair(unsigned index) {
   return drawn_by_font(gbk_map().pair_unit[index]);
 }
 
+char16_t drawn_unit(const character_cell& cell) {
+  if (cell.kind != cell_kind::character) return 0;
+  return cell.length == 2 ? drawn_pair(cell.code)
+                          : drawn_single(static_cast<unsigned char>(cell.code));
+}
+
 QString mark_label(std::string_view character) {
   if (character == "\r") return QStringLiteral("CR");
   return QString::fromLatin1(

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/advance_table.hpp"
+#include "model/line_layout.hpp"
 
 class QColor;
 class QPainter;
@@ -21,6 +22,9 @@ namespace mosuo::field {
 // the user-defined pairs).
 char16_t drawn_single(unsigned char byte);
 char16_t drawn_pair(unsigned index);
+// The character drawn in a cell of a line: 0 for a tab and a line break,
+// which are blank, and for a character drawn as a mark.
+char16_t drawn_unit(const character_cell& cell);
 
 // The label of the mark drawn for a character (its one or two bytes): "CR"
 // for a lone CR, else its bytes in uppercase hexadecimal ("D6", "AAA1").

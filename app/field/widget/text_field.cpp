@@ -180,70 +180,8 @@ std::string TextField::selected_bytes() const {
 
 // ---- layout of one visual line ------------------------------------------------
 
-TextField::line_layout TextField::layout_line(std::int64_t line) const {
-  const field::gap_buffer& bytes = document_->bytes();
-  const field::code_page_map& map = document_->map();
-  line_layout layout;
-  layout.line = line;
-  layout.start = document_->lines().line_start(line);
-  layout.end = document_->lines().line_end(line, bytes.size());
-  advance x = 0;
-  for (std::int64_t at = layout.start; at < layout.end;) {
-    const unsigned char byte = bytes[at];
-    const int length = field::character_length(bytes, map, at);
-    if (byte == '\n' || field::is_cr_lf(bytes, at)) {
-      const int breaking = byte == '\n' ? 1 : 2;
-      layout.pieces.push_back({at, breaking, 0, x, 0});
-      layout.ends_with_break = true;
-      at += breaking;
-      continue;
-    }
-    piece p{at, length, 0, x, 0};
-    if (length == 2) {
-      const unsigned index = field::code_page_map::pair_index(byte, bytes[at + 1]);
-      p.unit = field::drawn_pair(index);
-      p.width = advances_->pair(index);
-      p.mark = p.unit == 0;
-    } else if (byte == '\t') {
-      p.width = advances_->tab(x);
-    } else {
-      p.unit = field::drawn_single(byte);
-      p.width = advances_->single(byte);
-      p.mark = p.unit == 0;
-    }
-    x += p.width;
-    layout.pieces.push_back(p);
-    layout.content_end = x;
-    at += length;
-  }
-  return layout;
-}
-
-advance TextField::x_in_line(const line_layout& layout, std::int64_t at) const {
-  for (const piece& p : layout.pieces)
-    if (p.at >= at) return p.x;
-  return layout.content_end;
-}
-
-std::int64_t TextField::place_in_line(const line_layout& layout, qreal x) const {
-  const advance target = to_advance(x);
-  for (const piece& p : layout.pieces) {
-    if (p.unit == 0 && p.length > 0 && p.width == 0) return p.at;  // the line break
-    if (target < p.x + p.width / 2) return p.at;
-  }
-  return layout.end;
-}
-
-std::int64_t TextField::display_line(std::int64_t at, bool at_line_end) const {
-  const field::wrap_index& lines = document_->lines();
-  const std::int64_t line = lines.line_of(at);
-  if (at_line_end && line > 0 && lines.line_start(line) == at && document_->bytes()[at - 1] != '\n')
-    return line - 1;
-  return line;
-}
-
 std::int64_t TextField::caret_line() const {
-  return display_line(selection_.caret, caret_at_line_end_);
+  return field::caret_line_of(*document_, selection_.caret, caret_at_line_end_);
 }
 
 std::int64_t TextField::top_line() const {
@@ -260,11 +198,8 @@ qreal TextField::line_top(std::int64_t line) const {
 
 QRect TextField::caret_rect() const {
   const std::int64_t line = caret_line();
-  const line_layout layout = layout_line(line);
-  const advance x = selection_.caret >= layout.end && !layout.ends_with_break
-                        ? layout.content_end
-                        : x_in_line(layout, selection_.caret);
-  qreal left = margin + to_pixels(x);
+  const field::line_layout layout = field::lay_out_line(*document_, line);
+  qreal left = margin + to_pixels(layout.x_of(selection_.caret));
   if (!preedit_.isEmpty())
     left += QFontMetricsF(text_font_).horizontalAdvance(preedit_.left(preedit_cursor_));
   return QRect(static_cast<int>(left), static_cast<int>(line_top(line)), 1, line_height_);
@@ -275,17 +210,14 @@ std::int64_t TextField::place_at(QPoint point) const {
       static_cast<std::int64_t>(std::floor(static_cast<qreal>(point.y() - margin) / line_height_));
   const std::int64_t line =
       std::clamp<std::int64_t>(top_line() + offset, 0, document_->lines().line_count() - 1);
-  return place_in_line(layout_line(line), point.x() - margin);
+  return field::lay_out_line(*document_, line).place_at(to_advance(point.x() - margin));
 }
 
 QRect TextField::character_rect(std::int64_t at) const {
   const std::int64_t line = document_->lines().line_of(at);
   if (line < top_line() || line > top_line() + visible_lines()) return {};
-  const line_layout layout = layout_line(line);
-  advance width = 0;
-  for (const piece& p : layout.pieces)
-    if (p.at == at) width = p.width;
-  return QRectF(margin + to_pixels(x_in_line(layout, at)), line_top(line), to_pixels(width),
+  const field::line_layout layout = field::lay_out_line(*document_, line);
+  return QRectF(margin + to_pixels(layout.x_of(at)), line_top(line), to_pixels(layout.width_at(at)),
                 line_height_)
       .toAlignedRect();
 }
@@ -376,24 +308,22 @@ void TextField::paintEvent(QPaintEvent*) {
   const bool show_selection = hasFocus() && !selection_.empty();
   const std::int64_t caret_line_shown = caret_line();
   for (std::int64_t line = top_line(); line < last; ++line) {
-    const line_layout layout = layout_line(line);
+    const field::line_layout layout = field::lay_out_line(*document_, line);
     const qreal top = line_top(line);
     const qreal baseline = top + ascent_;
     const bool with_preedit = !preedit_.isEmpty() && line == caret_line_shown;
     const qreal preedit_width =
         with_preedit ? QFontMetricsF(text_font_).horizontalAdvance(preedit_) : 0;
-    const advance caret_x = with_preedit ? x_in_line(layout, selection_.caret) : 0;
+    const advance caret_x = with_preedit ? layout.x_of(selection_.caret) : 0;
     const auto left_of = [&](advance x) {
       return margin + to_pixels(x) + (with_preedit && x >= caret_x ? preedit_width : 0);
     };
     if (show_selection && selection_.start() < std::max(layout.end, layout.start + 1) &&
         selection_.end() > layout.start) {
-      const advance from = x_in_line(layout, selection_.start());
+      const advance from = layout.x_of(selection_.start());
       // A selected line break shows as a little space at the line's end.
-      advance to =
-          selection_.end() >= layout.end ? layout.content_end : x_in_line(layout, selection_.end());
-      if (selection_.end() > layout.end - (layout.ends_with_break ? 1 : 0) &&
-          layout.ends_with_break)
+      advance to = layout.x_of(selection_.end());
+      if (layout.ends_with_break && selection_.end() >= layout.end)
         to += to_advance(QFontMetricsF(text_font_).horizontalAdvance(u' '));
       painter.fillRect(QRectF(margin + to_pixels(from), top, to_pixels(to - from), line_height_),
                        colours.color(QPalette::Active, QPalette::Highlight));
@@ -409,22 +339,24 @@ void TextField::paintEvent(QPaintEvent*) {
       painter.drawText(QPointF(left_of(run_x), baseline), run);
       run.clear();
     };
-    for (const piece& p : layout.pieces) {
-      const bool selected = show_selection && p.at >= selection_.start() && p.at < selection_.end();
+    for (const field::character_cell& cell : layout.cells) {
+      const char16_t unit = field::drawn_unit(cell);
+      const bool selected =
+          show_selection && cell.at >= selection_.start() && cell.at < selection_.end();
       const bool split =
-          p.unit == 0 || selected != run_selected || (with_preedit && p.at == selection_.caret);
+          unit == 0 || selected != run_selected || (with_preedit && cell.at == selection_.caret);
       if (split) flush();
-      if (p.mark)
+      if (unit == 0 && cell.kind == field::cell_kind::character)
         marks_.draw(
-            painter, left_of(p.x), top, line_height_,
-            field::mark_label(document_->bytes().copy(p.at, p.at + p.length)),
+            painter, left_of(cell.x), top, line_height_,
+            field::mark_label(document_->bytes().copy(cell.at, cell.at + cell.length)),
             colours.color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text));
-      if (p.unit == 0) continue;
+      if (unit == 0) continue;
       if (run.isEmpty()) {
-        run_x = p.x;
+        run_x = cell.x;
         run_selected = selected;
       }
-      run += QChar(p.unit);
+      run += QChar(unit);
     }
     flush();
     if (with_preedit) {
@@ -443,9 +375,9 @@ void TextField::paintEvent(QPaintEvent*) {
   }
   if (drop_caret_ >= 0) {
     const std::int64_t line = document_->lines().line_of(drop_caret_);
-    const line_layout layout = layout_line(line);
+    const field::line_layout layout = field::lay_out_line(*document_, line);
     painter.fillRect(
-        QRectF(margin + to_pixels(x_in_line(layout, drop_caret_)), line_top(line), 1, line_height_),
+        QRectF(margin + to_pixels(layout.x_of(drop_caret_)), line_top(line), 1, line_height_),
         colours.color(QPalette::Active, QPalette::Text));
   }
 }
@@ -525,8 +457,8 @@ void TextField::move_vertically(std::int64_t lines, bool extend) {
   if (preferred_x_ < 0) preferred_x_ = caret_rect().x() - margin;
   const std::int64_t count = document_->lines().line_count();
   const std::int64_t line = std::clamp<std::int64_t>(from + lines, 0, count - 1);
-  const line_layout layout = layout_line(line);
-  std::int64_t to = place_in_line(layout, preferred_x_);
+  const field::line_layout layout = field::lay_out_line(*document_, line);
+  std::int64_t to = layout.place_at(to_advance(preferred_x_));
   // Past a wrapped line's end the caret stays at that end.
   const bool at_end = to == layout.end && !layout.ends_with_break && line + 1 < count;
   if (lines < 0 && from == 0) to = 0;
@@ -694,9 +626,9 @@ void TextField::keyPressEvent(QKeyEvent* event) {
         move_caret(size, shift);
         return;
       }
-      const line_layout layout = layout_line(caret_line());
+      const field::line_layout layout = field::lay_out_line(*document_, caret_line());
       if (layout.ends_with_break)
-        move_caret(layout.pieces.back().at, shift);
+        move_caret(layout.cells.back().at, shift);
       else
         move_caret(layout.end, shift, layout.end < size);
       return;
@@ -958,7 +890,7 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
     case Qt::ImAnchorPosition:
     case Qt::ImCurrentSelection: {
       // The visual line around the caret stands for the surrounding text.
-      const line_layout layout = layout_line(caret_line());
+      const field::line_layout layout = field::lay_out_line(*document_, caret_line());
       const std::string bytes = document_->bytes().copy(layout.start, layout.end);
       if (query == Qt::ImSurroundingText) return field::text_from_bytes(bytes);
       if (query == Qt::ImCurrentSelection) {

@@ -13,6 +13,7 @@
 
 #include "model/advance_table.hpp"
 #include "model/field_document.hpp"
+#include "model/line_layout.hpp"
 #include "widget/drawn_text.hpp"
 
 class QMenu;
@@ -106,29 +107,6 @@ class TextField : public QAbstractScrollArea {
   void scrollContentsBy(int dx, int dy) override;
 
  private:
-  struct piece {
-    std::int64_t at;
-    int length;     // bytes
-    char16_t unit;  // what is drawn; 0 for a line break, a tab and a mark
-    field::advance x;
-    field::advance width;
-    bool mark = false;  // drawn as a mark with its bytes' label
-  };
-  struct line_layout {
-    std::int64_t line = 0;
-    std::int64_t start = 0;
-    std::int64_t end = 0;
-    bool ends_with_break = false;  // a line feed, not wrapping, ends it
-    std::vector<piece> pieces;
-    field::advance content_end = 0;  // x after the last drawn character
-  };
-
-  line_layout layout_line(std::int64_t line) const;
-  field::advance x_in_line(const line_layout& layout, std::int64_t at) const;
-  std::int64_t place_in_line(const line_layout& layout, qreal x) const;
-  // The line the caret at `at` is drawn on, given which end of a wrapped line
-  // it sits at.
-  std::int64_t display_line(std::int64_t at, bool at_line_end) const;
   int visible_lines() const;
   qreal line_top(std::int64_t line) const;
 
