@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "model/word_bounds.hpp"
+#include "model/write_mapping.hpp"
 #include "widget/clipboard.hpp"
 #include "widget/code_page.hpp"
 #include "widget/drawn_text.hpp"
@@ -116,49 +117,14 @@ void TextField::open_gap_when_idle() {
   QTimer::singleShot(0, this, [this] { document_->open_gap(); });
 }
 
-// The bytes both values share at their start stay where they are, and those
-// they share at their end move by the change in length. A place between the
-// two keeps its count of characters from the shared start, so that a
-// full-width character becoming its ASCII form leaves the caret beside the
-// same characters.
 void TextField::write_in_place(std::string&& value) {
-  const field::gap_buffer& old = document_->bytes();
-  const std::int64_t old_size = old.size();
-  const auto new_size = static_cast<std::int64_t>(value.size());
-  std::int64_t prefix = 0;
-  while (prefix < std::min(old_size, new_size) &&
-         old[prefix] == static_cast<unsigned char>(value[static_cast<std::size_t>(prefix)]))
-    ++prefix;
-  std::int64_t suffix = 0;
-  while (suffix < std::min(old_size, new_size) - prefix &&
-         old[old_size - 1 - suffix] ==
-             static_cast<unsigned char>(value[static_cast<std::size_t>(new_size - 1 - suffix)]))
-    ++suffix;
-  prefix = field::boundary_at_or_before(document_->text(), prefix);
-  const std::int64_t shift = new_size - old_size;
-  // Places inside the changed middle, as steps from its start.
-  const auto steps_to = [&](std::int64_t at) {
-    std::int64_t steps = 0;
-    for (std::int64_t from = prefix; from < at; from = field::next_step(document_->text(), from))
-      ++steps;
-    return steps;
-  };
-  const auto in_middle = [&](std::int64_t at) { return at > prefix && at < old_size - suffix; };
-  const field::selection kept = selection_;
-  const std::int64_t anchor_steps = in_middle(kept.anchor) ? steps_to(kept.anchor) : 0;
-  const std::int64_t caret_steps = in_middle(kept.caret) ? steps_to(kept.caret) : 0;
+  field::gap_buffer written;
+  written.assign(std::move(value));
+  const field::selection kept =
+      field::map_through_write(document_->text(), {written, document_->map()}, selection_);
   const int scrolled = verticalScrollBar()->value();
-
-  document_->assign(std::move(value), selection_);
-  const auto place = [&](std::int64_t at, std::int64_t steps) {
-    if (at <= prefix) return at;
-    if (at >= old_size - suffix) return at + shift;
-    std::int64_t moved = prefix;
-    for (; steps > 0 && moved < new_size - suffix; --steps)
-      moved = field::next_step(document_->text(), moved);
-    return moved;
-  };
-  selection_ = {place(kept.anchor, anchor_steps), place(kept.caret, caret_steps)};
+  document_->assign(written.take(), selection_);
+  selection_ = kept;
   after_edit();
   verticalScrollBar()->setValue(scrolled);
   viewport()->update();
