@@ -101,13 +101,10 @@ void TextField::update_fonts() {
 
 // ---- reading and writing -------------------------------------------------
 
+// The caret at the start brings the view to the top.
 void TextField::write(std::string&& value) {
   document_->assign(std::move(value), selection_);
-  selection_ = {};
-  caret_at_line_end_ = false;
-  after_edit();
-  verticalScrollBar()->setValue(0);
-  show_selection_change();
+  show_edit({});
   open_gap_when_idle();
 }
 
@@ -248,6 +245,13 @@ void TextField::after_edit() {
   emit text_changed();
 }
 
+void TextField::show_edit(field::selection shown) {
+  selection_ = shown;
+  caret_at_line_end_ = false;
+  after_edit();
+  show_selection_change();
+}
+
 void TextField::show_selection_change(bool keep_preferred_x) {
   if (!keep_preferred_x) preferred_x_ = -1;
   ensure_caret_visible();
@@ -383,19 +387,13 @@ void TextField::insert(std::string_view bytes, field::edit_kind kind) {
   const std::int64_t at = selection_.start();
   document_->replace(at, selection_.end() - at, bytes, kind, selection_);
   const std::int64_t caret = at + static_cast<std::int64_t>(bytes.size());
-  selection_ = {caret, caret};
-  caret_at_line_end_ = false;
-  after_edit();
-  show_selection_change();
+  show_edit({caret, caret});
 }
 
 void TextField::remove(std::int64_t from, std::int64_t to, field::edit_kind kind) {
   if (to <= from) return;
   document_->replace(from, to - from, {}, kind, selection_);
-  selection_ = {from, from};
-  caret_at_line_end_ = false;
-  after_edit();
-  show_selection_change();
+  show_edit({from, from});
 }
 
 void TextField::insert_typed(const QString& typed, field::edit_kind kind) {
@@ -435,21 +433,11 @@ void TextField::move_vertically(std::int64_t lines, bool extend) {
 }
 
 void TextField::undo() {
-  if (const auto shown = document_->undo()) {
-    selection_ = *shown;
-    caret_at_line_end_ = false;
-    after_edit();
-    show_selection_change();
-  }
+  if (const auto shown = document_->undo()) show_edit(*shown);
 }
 
 void TextField::redo() {
-  if (const auto shown = document_->redo()) {
-    selection_ = *shown;
-    caret_at_line_end_ = false;
-    after_edit();
-    show_selection_change();
-  }
+  if (const auto shown = document_->redo()) show_edit(*shown);
 }
 
 void TextField::copy() const {

@@ -113,7 +113,11 @@ class TextField : public QAbstractScrollArea {
   void update_fonts();
   void update_scroll_range();
   void ensure_caret_visible();
+  // After the bytes changed: the change is told and the scroll range kept up.
   void after_edit();
+  // That, then `shown` as the selection, brought into view; where a wrapped
+  // line ends, the caret shows at the next line's start.
+  void show_edit(field::selection shown);
   void open_gap_when_idle();
   void show_selection_change(bool keep_preferred_x = false);
 
