@@ -28,6 +28,7 @@
 #include "widget/drawn_text.hpp"
 #include "widget/field_accessible.hpp"
 #include "widget/field_texts.hpp"
+#include "widget/key_bindings.hpp"
 
 namespace mosuo {
 namespace {
@@ -510,92 +511,93 @@ void TextField::keep_primary_selection() {
 
 // ---- keys ---------------------------------------------------------------------
 
-bool TextField::handle_shortcut(QKeyEvent* event) {
-  if (event->matches(QKeySequence::Undo)) {
-    undo();
-  } else if (event->matches(QKeySequence::Redo) ||
-             (event->key() == Qt::Key_Z &&
-              event->modifiers() == (Qt::ControlModifier | Qt::ShiftModifier))) {
-    redo();
-  } else if (event->matches(QKeySequence::Copy)) {
-    copy();
-  } else if (event->matches(QKeySequence::Cut)) {
-    cut();
-  } else if (event->matches(QKeySequence::Paste)) {
-    paste();
-  } else if (event->matches(QKeySequence::SelectAll)) {
-    select_all();
-  } else {
-    return false;
+void TextField::keyPressEvent(QKeyEvent* event) {
+  const std::optional<field::key_action> action = field::action_of(*event);
+  if (action && act(*action, *event)) return;
+  if (!action && field::types_text(*event)) {
+    insert_typed(event->text(), field::edit_kind::typing);
+    return;
   }
-  return true;
+  event->ignore();
 }
 
-void TextField::keyPressEvent(QKeyEvent* event) {
-  if (handle_shortcut(event)) return;
+bool TextField::act(field::key_action action, const QKeyEvent& event) {
+  using field::key_action;
   const field::text_ref text = document_->text();
   const std::int64_t caret = selection_.caret;
   const std::int64_t size = document_->size();
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  const bool shift = modifiers & Qt::ShiftModifier;
-  const bool control = modifiers & Qt::ControlModifier;
+  const bool shift = event.modifiers() & Qt::ShiftModifier;
+  const bool control = event.modifiers() & Qt::ControlModifier;
   const auto collapse_or = [&](std::int64_t to, std::int64_t edge) {
     move_caret(!shift && !selection_.empty() ? edge : to, shift);
   };
-  switch (event->key()) {
-    case Qt::Key_Left:
+  switch (action) {
+    case key_action::undo:
+      undo();
+      break;
+    case key_action::redo:
+      redo();
+      break;
+    case key_action::copy:
+      copy();
+      break;
+    case key_action::cut:
+      cut();
+      break;
+    case key_action::paste:
+      paste();
+      break;
+    case key_action::select_all:
+      select_all();
+      break;
+    case key_action::left:
       if (control)
         move_caret(field::previous_word_start(text, caret), shift);
       else
         collapse_or(caret > 0 ? field::previous_step(text, caret) : 0, selection_.start());
-      return;
-    case Qt::Key_Right:
+      break;
+    case key_action::right:
       if (control)
         move_caret(field::next_word_start(text, caret), shift);
       else
         collapse_or(caret < size ? field::next_step(text, caret) : size, selection_.end());
-      return;
-    case Qt::Key_Up:
-      move_vertically(-1, shift);
-      return;
-    case Qt::Key_Down:
-      move_vertically(1, shift);
-      return;
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown: {
+      break;
+    case key_action::up:
+    case key_action::down:
+      move_vertically(action == key_action::up ? -1 : 1, shift);
+      break;
+    case key_action::page_up:
+    case key_action::page_down: {
       const int page = visible_lines();
-      const int direction = event->key() == Qt::Key_PageUp ? -1 : 1;
+      const int direction = action == key_action::page_up ? -1 : 1;
       verticalScrollBar()->setValue(verticalScrollBar()->value() + direction * page);
       move_vertically(direction * page, shift);
-      return;
+      break;
     }
-    case Qt::Key_Home:
-      if (control)
-        move_caret(0, shift);
-      else
-        move_caret(document_->lines().line_start(caret_line()), shift);
-      return;
-    case Qt::Key_End: {
+    case key_action::home:
+      move_caret(control ? 0 : document_->lines().line_start(caret_line()), shift);
+      break;
+    case key_action::end: {
       if (control) {
         move_caret(size, shift);
-        return;
+        break;
       }
       const field::line_layout layout = field::lay_out_line(*document_, caret_line());
       if (layout.ends_with_break)
         move_caret(layout.cells.back().at, shift);
       else
         move_caret(layout.end, shift, layout.end < size);
-      return;
+      break;
     }
-    case Qt::Key_Backspace:
+    case key_action::backspace:
       if (!selection_.empty())
         remove(selection_.start(), selection_.end(), field::edit_kind::other);
       else if (caret > 0)
         remove(
             control ? field::previous_word_start(text, caret) : field::previous_step(text, caret),
             caret, field::edit_kind::backspace);
-      return;
-    case Qt::Key_Delete:
+      break;
+    case key_action::delete_forward:
       if (shift && !control) {
         cut();
       } else if (!selection_.empty()) {
@@ -604,51 +606,27 @@ void TextField::keyPressEvent(QKeyEvent* event) {
         remove(caret, control ? field::next_word_start(text, caret) : field::next_step(text, caret),
                field::edit_kind::delete_forward);
       }
-      return;
-    case Qt::Key_Insert:
+      break;
+    case key_action::insert:
       if (shift && !control) paste();
       if (control && !shift) copy();
-      return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // Enter types CR LF; Shift+Enter a lone LF, a break inside the line.
-      insert(shift ? "\n" : "\r\n", field::edit_kind::typing);
-      return;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-      event->ignore();  // the window moves the focus; a tab is never typed
-      return;
-    default:
       break;
+    case key_action::new_line:
+      insert(shift ? "\n" : "\r\n", field::edit_kind::typing);
+      break;
+    case key_action::next_field:
+      return false;
   }
-  const QString typed = event->text();
-  const bool printable =
-      !typed.isEmpty() && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier)) &&
-      std::ranges::none_of(typed, [](QChar c) { return c.category() == QChar::Other_Control; });
-  if (printable) {
-    insert_typed(typed, field::edit_kind::typing);
-    return;
-  }
-  event->ignore();
+  return true;
 }
 
+// Tab reaches the window's own handling; Ctrl+A and the clipboard keys are
+// the field's even where a menu shortcut would take them.
 bool TextField::event(QEvent* event) {
-  // Tab reaches the window's own handling; Ctrl+A and the clipboard keys are
-  // the field's even where a menu shortcut would take them.
-  if (event->type() == QEvent::ShortcutOverride) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const bool ours =
-        key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-        key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Cut) ||
-        key->matches(QKeySequence::Paste) || key->matches(QKeySequence::SelectAll) ||
-        key->key() == Qt::Key_Home || key->key() == Qt::Key_End || key->key() == Qt::Key_Left ||
-        key->key() == Qt::Key_Right || key->key() == Qt::Key_Backspace ||
-        key->key() == Qt::Key_Delete ||
-        (!key->text().isEmpty() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
-    if (ours) {
-      event->accept();
-      return true;
-    }
+  if (event->type() == QEvent::ShortcutOverride &&
+      field::takes_before_shortcuts(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
   }
   return QAbstractScrollArea::event(event);
 }

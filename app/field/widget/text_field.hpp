@@ -15,6 +15,7 @@
 #include "model/field_document.hpp"
 #include "model/line_layout.hpp"
 #include "widget/drawn_text.hpp"
+#include "widget/key_bindings.hpp"
 
 class QMenu;
 class QMimeData;
@@ -129,7 +130,8 @@ class TextField : public QAbstractScrollArea {
   void tell_unmappable(qsizetype count);
   void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
   void move_vertically(std::int64_t lines, bool extend);
-  bool handle_shortcut(QKeyEvent* event);
+  // Does what a key asks; false for a key the field leaves to the window.
+  bool act(field::key_action action, const QKeyEvent& event);
   // Offers the selection as the X11 primary selection; the last one offered
   // stays on offer, its bytes kept once it is cleared or the text changes.
   void set_primary_selection();
