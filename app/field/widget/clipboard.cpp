@@ -1,6 +1,7 @@
 #include "widget/clipboard.hpp"
 
 #include <QTextDocumentFragment>  // the plain text of HTML
+#include <QUrl>
 #include <algorithm>
 
 namespace mosuo::field {
@@ -46,6 +47,12 @@ std::unique_ptr<QMimeData> mime_data_reading(std::function<std::string()> select
 bool can_take(const QMimeData* data) {
   return data != nullptr &&
          (data->hasFormat(field_bytes_type) || data->hasText() || data->hasHtml());
+}
+
+std::optional<QString> dropped_file(const QMimeData* data) {
+  if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().front().isLocalFile())
+    return std::nullopt;
+  return data->urls().front().toLocalFile();
 }
 
 typed_bytes bytes_from(const QMimeData* data) {

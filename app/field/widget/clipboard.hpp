@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "widget/code_page.hpp"
@@ -29,6 +30,10 @@ std::unique_ptr<QMimeData> mime_data_reading(std::function<std::string()> select
 // Whether a paste or drop has anything a field can take: the exact bytes,
 // text, or rich text (HTML), whose plain text is taken.
 bool can_take(const QMimeData* data);
+
+// The local file a drop carries, which the field has loaded rather than
+// inserted; nothing when it carries none.
+std::optional<QString> dropped_file(const QMimeData* data);
 
 // The bytes a paste or drop puts into a field, the exact bytes when they are
 // there, with the count of characters that became "?".

@@ -3,8 +3,6 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
-#include <QDrag>
-#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -12,17 +10,15 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyleHints>
-#include <QTextCharFormat>
 #include <QTimer>
 #include <QToolTip>
-#include <QUrl>
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
 #include "model/word_bounds.hpp"
 #include "model/write_mapping.hpp"
+#include "widget/byte_transfer.hpp"
 #include "widget/clipboard.hpp"
 #include "widget/code_page.hpp"
 #include "widget/drawn_text.hpp"
@@ -72,7 +68,7 @@ TextField::TextField(QWidget* parent) : QAbstractScrollArea(parent) {
 }
 
 TextField::~TextField() {
-  keep_primary_selection();
+  primary_.keep(*document_);
 }
 
 void TextField::update_fonts() {
@@ -85,7 +81,7 @@ void TextField::update_fonts() {
   if (!advances_) {
     advances_ = field::measure_advances(text_font_);
     document_ = std::make_unique<field::field_document>(field::gbk_map(), *advances_);
-    document_->on_change([this] { keep_primary_selection(); },
+    document_->on_change([this] { primary_.keep(*document_); },
                          [this](const field::text_change& change) {
                            // the field's accessible interface, made now if need be,
                            // tells screen readers of the change
@@ -258,7 +254,8 @@ void TextField::show_selection_change(bool keep_preferred_x) {
   ensure_caret_visible();
   caret_shown_ = true;
   if (hasFocus()) blink_.start(QApplication::cursorFlashTime() / 2, this);
-  if (!selecting_) set_primary_selection();  // a drag offers it when the button goes up
+  if (!selecting_)
+    primary_.offer(selection_, *document_);  // a drag offers it when the button goes up
   viewport()->update();
   updateMicroFocus();
   // Screen readers hear of the caret and the selection through the
@@ -478,37 +475,6 @@ void TextField::select_all() {
   show_selection_change();
 }
 
-// The bytes of the selection on offer: read from the field when a program
-// asks, while they stand; kept once the field's selection moves on.
-struct TextField::primary_offer {
-  field::selection range;
-  std::optional<std::string> kept;
-};
-
-void TextField::set_primary_selection() {
-  QClipboard* clipboard = QApplication::clipboard();
-  if (!clipboard->supportsSelection() || (primary_ && primary_->range == selection_)) return;
-  if (selection_.empty()) {
-    keep_primary_selection();  // on offer until another program or field takes its place
-    return;
-  }
-  primary_ = std::make_shared<primary_offer>(primary_offer{selection_, std::nullopt});
-  clipboard->setMimeData(
-      field::mime_data_reading([offer = primary_, field = QPointer<const TextField>(this)] {
-        if (offer->kept) return *offer->kept;
-        return field ? field->document_->bytes().copy(offer->range.start(), offer->range.end())
-                     : std::string();
-      }).release(),
-      QClipboard::Selection);
-}
-
-void TextField::keep_primary_selection() {
-  // Only the clipboard and the field hold an offer while it is on offer.
-  if (primary_ && primary_.use_count() > 1)
-    primary_->kept = document_->bytes().copy(primary_->range.start(), primary_->range.end());
-  primary_.reset();
-}
-
 // ---- keys ---------------------------------------------------------------------
 
 void TextField::keyPressEvent(QKeyEvent* event) {
@@ -692,7 +658,7 @@ void TextField::mouseReleaseEvent(QMouseEvent* event) {
   }
   if (selecting_) {
     selecting_ = false;
-    set_primary_selection();
+    primary_.offer(selection_, *document_);
   }
   auto_scroll_.stop();
 }
@@ -848,13 +814,7 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TextField::start_drag() {
   const field::selection dragged = selection_;
-  auto* drag = new QDrag(this);
-  drag->setMimeData(field::mime_data_for(selected_bytes()).release());
-  const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
-  // A move into another field takes the text away from here; a move within
-  // this field was done by the drop.
-  if (action == Qt::MoveAction && drag->target() != viewport() && drag->target() != this &&
-      selection_ == dragged)
+  if (field::dragged_away(this, selected_bytes()) && selection_ == dragged)
     remove(dragged.start(), dragged.end(), field::edit_kind::other);
 }
 
@@ -865,7 +825,7 @@ void TextField::dragEnterEvent(QDragEnterEvent* event) {
 
 void TextField::dragMoveEvent(QDragMoveEvent* event) {
   const QMimeData* data = event->mimeData();
-  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+  if (field::dropped_file(data)) {
     event->acceptProposedAction();
     return;
   }
@@ -891,9 +851,9 @@ void TextField::dropEvent(QDropEvent* event) {
   drop_caret_ = -1;
   const QMimeData* data = event->mimeData();
   const std::int64_t at = place_at(event->position().toPoint());
-  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().front().isLocalFile()) {
+  if (const std::optional<QString> file = field::dropped_file(data)) {
     event->acceptProposedAction();
-    emit file_dropped(data->urls().front().toLocalFile());
+    emit file_dropped(*file);
     return;
   }
   if (!field::can_take(data)) return;

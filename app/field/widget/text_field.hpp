@@ -6,7 +6,6 @@
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
-#include <QPointer>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "model/advance_table.hpp"
 #include "model/field_document.hpp"
 #include "model/line_layout.hpp"
+#include "widget/byte_transfer.hpp"
 #include "widget/drawn_text.hpp"
 #include "widget/key_bindings.hpp"
 
@@ -132,10 +132,6 @@ class TextField : public QAbstractScrollArea {
   void move_vertically(std::int64_t lines, bool extend);
   // Does what a key asks; false for a key the field leaves to the window.
   bool act(field::key_action action, const QKeyEvent& event);
-  // Offers the selection as the X11 primary selection; the last one offered
-  // stays on offer, its bytes kept once it is cleared or the text changes.
-  void set_primary_selection();
-  void keep_primary_selection();
   void paste_from(const QMimeData* data, std::int64_t at);
   void start_drag();
 
@@ -166,8 +162,7 @@ class TextField : public QAbstractScrollArea {
   std::int64_t drop_caret_ = -1;
   QString preedit_;
   int preedit_cursor_ = 0;
-  struct primary_offer;
-  std::shared_ptr<primary_offer> primary_;  // while the field's own selection is on offer
+  field::primary_selection primary_{this};
 };
 
 }  // namespace mosuo
