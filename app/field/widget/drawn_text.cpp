@@ -21,10 +21,6 @@ constexpr int mark_gap = 1;
 constexpr int mark_padding = 1;
 constexpr int mark_border = 1;
 
-advance to_advance(qreal pixels) {
-  return static_cast<advance>(std::lround(pixels * pixel));
-}
-
 // Controls have no glyph, and no font of the system is expected to hold the
 // private-use characters the code page gives its user-defined characters.
 char16_t drawn_by_font(char16_t unit) {
@@ -33,6 +29,14 @@ char16_t drawn_by_font(char16_t unit) {
 }
 
 }  // namespace
+
+advance to_advance(qreal pixels) {
+  return static_cast<advance>(std::lround(pixels * pixel));
+}
+
+qreal to_pixels(advance units) {
+  return static_cast<qreal>(units) / pixel;
+}
 
 char16_t drawn_single(unsigned char byte) {
   return drawn_by_font(gbk_map().single_unit[byte]);  // a rejected byte is 0, a control

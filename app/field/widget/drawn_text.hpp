@@ -15,6 +15,10 @@ class QPainter;
 
 namespace mosuo::field {
 
+// Pixels as the advances the model counts in, and back.
+advance to_advance(qreal pixels);
+qreal to_pixels(advance units);
+
 // The character drawn for a byte alone and for a pair of the code page (one
 // UTF-16 unit each). 0 for a line feed, which is not drawn, and for what no
 // font can be trusted to show, which is drawn as a mark: a byte the code page

@@ -30,17 +30,11 @@ namespace mosuo {
 namespace {
 
 using field::advance;
-using field::pixel;
+using field::to_advance;
+using field::to_pixels;
 
 // The bytes of the selection an input method is given.
 constexpr std::int64_t selection_read = 64 * 1024;
-
-advance to_advance(qreal pixels) {
-  return static_cast<advance>(std::lround(pixels * pixel));
-}
-qreal to_pixels(advance units) {
-  return static_cast<qreal>(units) / pixel;
-}
 
 }  // namespace
 
