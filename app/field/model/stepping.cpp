@@ -17,12 +17,8 @@ std::int64_t boundary_at_or_before(const text_ref& text, std::int64_t at) {
   }
 }
 
-std::int64_t previous_character(const text_ref& text, std::int64_t at) {
-  return boundary_at_or_before(text, at - 1);
-}
-
 std::int64_t previous_step(const text_ref& text, std::int64_t at) {
-  const std::int64_t before = previous_character(text, at);
+  const std::int64_t before = boundary_at_or_before(text, at - 1);  // the character before `at`
   // A CR is a character of its own, never a trail byte.
   if (text.bytes[before] == '\n' && before > 0 && text.bytes[before - 1] == '\r') return before - 1;
   return before;

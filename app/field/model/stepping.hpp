@@ -41,10 +41,6 @@ inline std::int64_t next_step(const text_ref& text, std::int64_t at) {
 // The character boundary that is `at` or the nearest before it.
 std::int64_t boundary_at_or_before(const text_ref& text, std::int64_t at);
 
-// The boundary of the character that ends at or after `at` - 1, i.e. the
-// character before the boundary `at` (at > 0).
-std::int64_t previous_character(const text_ref& text, std::int64_t at);
-
 // The caret's place before the boundary `at` (at > 0).
 std::int64_t previous_step(const text_ref& text, std::int64_t at);
 
