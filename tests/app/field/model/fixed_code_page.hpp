@@ -1,12 +1,14 @@
-// A fixed code page map and advance table for the model's tests: GBK's shape
-// (lead bytes 81 to FE, trail bytes 40 to 7E and 80 to FE) with a hole of
-// rejected pairs (A2 A0 to A2 AF), so that tests need no converter.
+// A fixed code page map and advance table for the model's tests, and a
+// document over them: GBK's shape (lead bytes 81 to FE, trail bytes 40 to 7E
+// and 80 to FE) with a hole of rejected pairs (A2 A0 to A2 AF), so that tests
+// need no converter.
 #pragma once
 
 #include <string>
 
 #include "model/advance_table.hpp"
 #include "model/code_page_map.hpp"
+#include "model/field_document.hpp"
 
 namespace mosuo::field::testing {
 
@@ -45,6 +47,13 @@ inline advance_table make_test_advances() {
   return advance_table([](unsigned char byte) { return byte == ' ' ? 4 * pixel : 8 * pixel; },
                        [](unsigned) { return 16 * pixel; }, 40 * pixel);
 }
+
+// A field's document over that map and those advances.
+struct document_fixture {
+  code_page_map map = make_test_map();
+  advance_table advances = make_test_advances();
+  field_document document{map, advances};
+};
 
 inline std::string hex(const std::string& bytes) {
   static const char digits[] = "0123456789ABCDEF";

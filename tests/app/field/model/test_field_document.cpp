@@ -14,11 +14,7 @@ namespace {
 
 using testing::hex;
 
-struct fixture {
-  code_page_map map = testing::make_test_map();
-  advance_table advances = testing::make_test_advances();
-  field_document document{map, advances};
-};
+using fixture = testing::document_fixture;
 
 std::vector<std::int64_t> starts(const wrap_index& lines) {
   std::vector<std::int64_t> out;

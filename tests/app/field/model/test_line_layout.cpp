@@ -15,11 +15,7 @@ namespace {
 
 using testing::hex;
 
-struct fixture {
-  code_page_map map = testing::make_test_map();
-  advance_table advances = testing::make_test_advances();
-  field_document document{map, advances};
-
+struct fixture : testing::document_fixture {
   explicit fixture(const std::string& bytes, int width = 400) {
     document.set_width(width * pixel);
     document.assign(std::string(bytes), {});
