@@ -2,17 +2,17 @@
 // a gap buffer. It wraps, converts and draws only the visual lines on screen,
 // so a text of hundreds of megabytes, or a line that long, scrolls and edits
 // like a short one. Reading it is a copy of its bytes, writing it a move.
+// What it shows is text_field.cpp's; how it is edited, and what keys, the
+// mouse, input methods and drops do to it, text_field_editing.cpp's.
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "model/advance_table.hpp"
 #include "model/field_document.hpp"
-#include "model/line_layout.hpp"
 #include "widget/byte_transfer.hpp"
 #include "widget/drawn_text.hpp"
 #include "widget/key_bindings.hpp"
