@@ -1,6 +1,6 @@
-// What each key does in a field, as one table that both the key handler and
-// the shortcut override read: a key the field acts on is listed once, with
-// whether it stays the field's even where a menu shortcut would take it.
+// Which action each key asks of a field, as one table that both the key
+// handler and the shortcut override read: a key the field acts on is listed
+// once, with whether it stays the field's where a menu shortcut would take it.
 #pragma once
 
 #include <QKeyEvent>
