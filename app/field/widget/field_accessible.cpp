@@ -208,20 +208,21 @@ class FieldAccessible final : public QAccessibleWidget,
   }
   void setSelection(int index, int start, int end) override {
     if (index != 0) return;
-    field()->set_selection({place(start), place(end)});
+    field()->set_selection({offsets_.place_of(start), offsets_.place_of(end)});
   }
   int cursorPosition() const override { return offset(field()->selection().caret); }
   void setCursorPosition(int position) override {
-    const std::int64_t at = place(position);
+    const std::int64_t at = offsets_.place_of(position);
     field()->set_selection({at, at});
   }
   QString text(int start, int end) const override {
     if (end < start) return {};
-    return field::text_from_bytes(field()->document().bytes().copy(place(start), place(end)));
+    return field::text_from_bytes(
+        field()->document().bytes().copy(offsets_.place_of(start), offsets_.place_of(end)));
   }
-  int characterCount() const override { return to_int(offsets().count()); }
+  int characterCount() const override { return to_int(offsets_.count()); }
   QRect characterRect(int position) const override {
-    const QRect rect = field()->character_rect(place(position));
+    const QRect rect = field()->character_rect(offsets_.place_of(position));
     if (rect.isEmpty()) return {};
     return QRect(field()->viewport()->mapToGlobal(rect.topLeft()), rect.size());
   }
@@ -230,19 +231,19 @@ class FieldAccessible final : public QAccessibleWidget,
     if (!field()->viewport()->rect().contains(inside)) return -1;
     return offset(field()->place_at(inside));
   }
-  void scrollToSubstring(int start, int) override { field()->scroll_to(place(start)); }
+  void scrollToSubstring(int start, int) override { field()->scroll_to(offsets_.place_of(start)); }
   QString attributes(int position, int* start, int* end) const override {
     *start = *end = position;
     return {};
   }
   QString textAtOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
                        int* end) const override {
-    const auto [from, to] = unit_around(place(position), boundary);
+    const auto [from, to] = unit_around(offsets_.place_of(position), boundary);
     return answer(from, to, start, end);
   }
   QString textBeforeOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
                            int* end) const override {
-    const auto [from, to] = unit_around(place(position), boundary);
+    const auto [from, to] = unit_around(offsets_.place_of(position), boundary);
     if (from == 0) return answer(0, 0, start, end);
     const auto before =
         unit_around(field::previous_step(field()->document().text(), from), boundary);
@@ -250,7 +251,7 @@ class FieldAccessible final : public QAccessibleWidget,
   }
   QString textAfterOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
                           int* end) const override {
-    const auto [from, to] = unit_around(place(position), boundary);
+    const auto [from, to] = unit_around(offsets_.place_of(position), boundary);
     const std::int64_t size = field()->document().size();
     if (to >= size) return answer(size, size, start, end);
     const auto after = unit_around(to, boundary);
@@ -259,21 +260,21 @@ class FieldAccessible final : public QAccessibleWidget,
 
   // Editable-text interface: each change is one undoable edit.
   void deleteText(int start, int end) override {
-    field()->replace_bytes(place(start), place(end), {});
+    field()->replace_bytes(offsets_.place_of(start), offsets_.place_of(end), {});
   }
   void insertText(int position, const QString& text) override {
-    const std::int64_t at = place(position);
+    const std::int64_t at = offsets_.place_of(position);
     field()->replace_bytes(at, at, field::bytes_from_text(text).bytes);
   }
   void replaceText(int start, int end, const QString& text) override {
-    field()->replace_bytes(place(start), place(end), field::bytes_from_text(text).bytes);
+    field()->replace_bytes(offsets_.place_of(start), offsets_.place_of(end),
+                           field::bytes_from_text(text).bytes);
   }
 
  private:
   TextField* field() const { return static_cast<TextField*>(widget()); }
-  character_offsets& offsets() const { return offsets_; }
-  std::int64_t place(int offset) const { return offsets().place_of(offset); }
-  int offset(std::int64_t place) const { return to_int(offsets().offset_of(place)); }
+  // A character offset at a place, as the interface counts: in an int.
+  int offset(std::int64_t place) const { return to_int(offsets_.offset_of(place)); }
 
   // Screen readers hear each change in characters, with the text removed and
   // inserted; of a large text only its start, which is what is read out.
