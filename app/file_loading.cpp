@@ -9,9 +9,9 @@
 #include <cstring>  // memchr
 #include <optional>
 
-#include "app/field/gap_buffer.hpp"  // the room a field's gap takes
 #include "app/user_texts.hpp"
 #include "encoding/to_gbk.hpp"
+#include "model/gap_buffer.hpp"  // the room a field's gap takes
 #include "text/bytes.hpp"
 
 namespace mosuo {
@@ -41,7 +41,7 @@ struct descriptor {
 // With room for the field's gap a text moves into a field uncopied.
 std::size_t with_gap_room(std::size_t size) {
   return size +
-         static_cast<std::size_t>(edit::gap_buffer::room_for(static_cast<std::int64_t>(size)));
+         static_cast<std::size_t>(field::gap_buffer::room_for(static_cast<std::int64_t>(size)));
 }
 
 // Whether the text of `bytes` ends within [from, end): at a zero byte, or in

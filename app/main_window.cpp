@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <utility>  // exchange
 
-#include "app/field/text_field.hpp"
 #include "app/group_frame_style.hpp"
 #include "app/transparent_label.hpp"
 #include "app/window_frame.hpp"
 #include "app/wrapping_button.hpp"
+#include "widget/text_field.hpp"
 
 namespace mosuo {
 namespace {

@@ -4,12 +4,13 @@
 #include <QFile>  // encodeName: a path as the file system spells it
 #include <QToolTip>
 
-#include "app/field/text_field.hpp"
 #include "app/file_chooser.hpp"
 #include "app/file_loading.hpp"
 #include "app/main_window.hpp"
 #include "app/user_texts.hpp"
 #include "text/primitives.hpp"
+#include "widget/field_texts.hpp"
+#include "widget/text_field.hpp"
 
 namespace mosuo {
 

@@ -74,13 +74,13 @@ inline constexpr std::string_view content_field = "编辑框2";
 inline constexpr std::string_view result_field = "编辑框3";
 
 // The control that holds a field's text.
-constexpr std::string_view control_of(field f) {
+constexpr std::string_view control_of(panel_field f) {
   switch (f) {
-    case field::source:
+    case panel_field::source:
       return source_field;
-    case field::content:
+    case panel_field::content:
       return content_field;
-    case field::result:
+    case panel_field::result:
       return result_field;
   }
   return {};

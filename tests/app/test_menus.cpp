@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "app/user_texts.hpp"
+#include "widget/field_texts.hpp"
 #include "window_fixture.hpp"
 
 using namespace mosuo;
