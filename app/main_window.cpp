@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <utility>  // exchange
 
-#include "app/group_frame_style.hpp"
-#include "app/transparent_label.hpp"
 #include "app/window_frame.hpp"
-#include "app/wrapping_button.hpp"
+#include "controls/group_frame_style.hpp"
+#include "controls/transparent_label.hpp"
+#include "controls/wrapping_button.hpp"
 #include "widget/text_field.hpp"
 
 namespace mosuo {

@@ -7,7 +7,7 @@
 #include <QPainter>
 #include <QTest>
 
-#include "app/caption_layout.hpp"
+#include "controls/caption_layout.hpp"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include <QStyleOptionGroupBox>
 #include <algorithm>
 
-#include "app/transparent_label.hpp"
-#include "app/wrapping_button.hpp"
+#include "controls/transparent_label.hpp"
+#include "controls/wrapping_button.hpp"
 #include "window_fixture.hpp"
 
 using namespace mosuo::testing;

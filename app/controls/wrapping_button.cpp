@@ -1,4 +1,4 @@
-#include "app/wrapping_button.hpp"
+#include "controls/wrapping_button.hpp"
 
 #include <QFontMetricsF>
 #include <QStyleOptionButton>

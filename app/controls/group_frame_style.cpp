@@ -1,4 +1,4 @@
-#include "app/group_frame_style.hpp"
+#include "controls/group_frame_style.hpp"
 
 #include <qdrawutil.h>  // qDrawShadeRect
 
@@ -8,7 +8,7 @@
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
 
-#include "app/caption_layout.hpp"
+#include "controls/caption_layout.hpp"
 
 namespace mosuo {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/caption_layout.hpp"
+#include "controls/caption_layout.hpp"
 
 #include <QFontInfo>
 #include <QFontMetricsF>

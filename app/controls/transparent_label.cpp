@@ -1,4 +1,4 @@
-#include "app/transparent_label.hpp"
+#include "controls/transparent_label.hpp"
 
 #include <QMouseEvent>
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/caption_layout.hpp"
+#include "controls/caption_layout.hpp"
 
 namespace mosuo {
 
