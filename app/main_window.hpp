@@ -9,10 +9,10 @@
 #include <optional>
 #include <string_view>
 
-#include "app/file_chooser.hpp"
-#include "app/notice_box.hpp"
 #include "app/user_texts.hpp"
 #include "app/window_table.hpp"
+#include "dialogs/file_chooser.hpp"
+#include "dialogs/notice_box.hpp"
 #include "text/panel_commands.hpp"
 #include "text/text.hpp"
 

@@ -4,10 +4,10 @@
 #include <QFile>  // encodeName: a path as the file system spells it
 #include <QToolTip>
 
-#include "app/file_chooser.hpp"
 #include "app/file_loading.hpp"
 #include "app/main_window.hpp"
 #include "app/user_texts.hpp"
+#include "dialogs/file_chooser.hpp"
 #include "text/primitives.hpp"
 #include "widget/field_texts.hpp"
 #include "widget/text_field.hpp"

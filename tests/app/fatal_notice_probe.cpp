@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <cstdio>
 
-#include "app/fatal_notice.hpp"
+#include "dialogs/fatal_notice.hpp"
 #include "support/fatal_policy.hpp"
 
 int main(int argc, char* argv[]) {

@@ -13,8 +13,8 @@
 #include <QToolButton>
 #include <fstream>
 
-#include "app/file_chooser.hpp"
-#include "app/qt_translations.hpp"
+#include "dialogs/file_chooser.hpp"
+#include "dialogs/qt_translations.hpp"
 #include "window_fixture.hpp"
 
 using namespace mosuo;

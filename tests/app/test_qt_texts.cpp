@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "app/qt_translations.hpp"
+#include "dialogs/qt_translations.hpp"
 #include "window_fixture.hpp"
 
 using namespace mosuo;

@@ -1,4 +1,4 @@
-#include "app/file_chooser.hpp"
+#include "dialogs/file_chooser.hpp"
 
 #include <QComboBox>
 #include <QFileDialog>

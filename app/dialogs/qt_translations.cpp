@@ -1,4 +1,4 @@
-#include "app/qt_translations.hpp"
+#include "dialogs/qt_translations.hpp"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "app/fatal_notice.hpp"
+#include "dialogs/fatal_notice.hpp"
 
 #include <QApplication>
 #include <QMessageBox>

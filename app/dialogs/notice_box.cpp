@@ -1,4 +1,4 @@
-#include "app/notice_box.hpp"
+#include "dialogs/notice_box.hpp"
 
 #include <QMessageBox>
 #include <QPushButton>
