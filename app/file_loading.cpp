@@ -9,10 +9,10 @@
 #include <cstring>  // memchr
 #include <optional>
 
-#include "app/user_texts.hpp"
 #include "encoding/to_gbk.hpp"
 #include "model/gap_buffer.hpp"  // the room a field's gap takes
 #include "text/bytes.hpp"
+#include "window/window_texts.hpp"
 
 namespace mosuo {
 namespace {

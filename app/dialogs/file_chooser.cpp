@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include "app/user_texts.hpp"
+#include "window/window_texts.hpp"
 
 namespace mosuo {
 namespace {

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/user_texts.hpp"
+#include "window/window_texts.hpp"
 
 namespace mosuo {
 

@@ -14,7 +14,7 @@
 #include <future>
 
 #include "app/file_loading.hpp"
-#include "app/user_texts.hpp"
+#include "window/window_texts.hpp"
 
 namespace mosuo {
 namespace {

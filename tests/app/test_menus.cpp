@@ -10,8 +10,8 @@
 #include <QUrl>
 #include <fstream>
 
-#include "app/user_texts.hpp"
 #include "widget/field_texts.hpp"
+#include "window/window_texts.hpp"
 #include "window_fixture.hpp"
 
 using namespace mosuo;

@@ -9,8 +9,8 @@
 #include <span>
 #include <string_view>
 
-#include "app/user_texts.hpp"
 #include "text/panel_commands.hpp"
+#include "window/window_texts.hpp"
 
 namespace mosuo {
 

@@ -1,4 +1,4 @@
-#include "app/main_window.hpp"
+#include "window/main_window.hpp"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -14,11 +14,11 @@
 #include <algorithm>
 #include <utility>  // exchange
 
-#include "app/window_frame.hpp"
 #include "controls/group_frame_style.hpp"
 #include "controls/transparent_label.hpp"
 #include "controls/wrapping_button.hpp"
 #include "widget/text_field.hpp"
+#include "window/window_frame.hpp"
 
 namespace mosuo {
 namespace {

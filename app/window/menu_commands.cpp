@@ -5,12 +5,12 @@
 #include <QToolTip>
 
 #include "app/file_loading.hpp"
-#include "app/main_window.hpp"
-#include "app/user_texts.hpp"
 #include "dialogs/file_chooser.hpp"
 #include "text/primitives.hpp"
 #include "widget/field_texts.hpp"
 #include "widget/text_field.hpp"
+#include "window/main_window.hpp"
+#include "window/window_texts.hpp"
 
 namespace mosuo {
 

@@ -9,12 +9,12 @@
 #include <optional>
 #include <string_view>
 
-#include "app/user_texts.hpp"
-#include "app/window_table.hpp"
 #include "dialogs/file_chooser.hpp"
 #include "dialogs/notice_box.hpp"
 #include "text/panel_commands.hpp"
 #include "text/text.hpp"
+#include "window/window_table.hpp"
+#include "window/window_texts.hpp"
 
 namespace mosuo {
 

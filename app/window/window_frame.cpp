@@ -1,4 +1,4 @@
-#include "app/window_frame.hpp"
+#include "window/window_frame.hpp"
 
 #include <xcb/xcb.h>
 
