@@ -4,8 +4,8 @@
 #include <QFile>  // encodeName: a path as the file system spells it
 #include <QToolTip>
 
-#include "app/file_loading.hpp"
 #include "dialogs/file_chooser.hpp"
+#include "files/file_loading.hpp"
 #include "text/primitives.hpp"
 #include "widget/field_texts.hpp"
 #include "widget/text_field.hpp"

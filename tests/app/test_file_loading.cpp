@@ -13,7 +13,7 @@
 #include <fstream>
 #include <future>
 
-#include "app/file_loading.hpp"
+#include "files/file_loading.hpp"
 #include "window/window_texts.hpp"
 
 namespace mosuo {

@@ -1,4 +1,4 @@
-#include "app/file_loading.hpp"
+#include "files/file_loading.hpp"
 
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // fstat
