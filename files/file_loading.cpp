@@ -4,24 +4,25 @@
 #include <sys/stat.h>  // fstat
 #include <unistd.h>    // read, close
 
-#include <algorithm>  // min, ranges::find
+#include <algorithm>  // min
 #include <cerrno>
 #include <cstring>  // memchr
 #include <optional>
 
 #include "encoding/to_gbk.hpp"
-#include "model/gap_buffer.hpp"  // the room a field's gap takes
 #include "text/bytes.hpp"
-#include "window/window_texts.hpp"
 
 namespace mosuo {
 namespace {
 
-loaded_file failure(std::string reason) {
-  return {false, {}, std::move(reason)};
+loaded_file failure(load_failure why, int error = 0) {
+  loaded_file failed;
+  failed.failure = why;
+  failed.error = error;
+  return failed;
 }
 loaded_file system_failure() {
-  return failure(load_failure_reason(errno));
+  return failure(load_failure::system, errno);
 }
 
 // Read a piece at a time, so that reading can stop where the text ends.
@@ -38,10 +39,10 @@ struct descriptor {
   }
 };
 
-// With room for the field's gap a text moves into a field uncopied.
-std::size_t with_gap_room(std::size_t size) {
-  return size +
-         static_cast<std::size_t>(field::gap_buffer::room_for(static_cast<std::int64_t>(size)));
+// With the room its holder wants beyond it a text moves in uncopied.
+std::size_t with_room(std::size_t size, room_beyond room) {
+  if (room == nullptr) return size;
+  return size + static_cast<std::size_t>(room(static_cast<std::int64_t>(size)));
 }
 
 // Whether the text of `bytes` ends within [from, end): at a zero byte, or in
@@ -52,14 +53,14 @@ bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
   return from + utf_16_text_size(bytes.substr(from)) < bytes.size();
 }
 
-// The GBK bytes of a file's bytes in `from`, with room for the field's gap:
+// The GBK bytes of a file's bytes in `from`, with the room beyond them:
 // never more than the file's own bytes (see to_gbk). Nothing when a malformed
 // sequence stopped a strict conversion.
 std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_malformed malformed,
-                              std::int64_t& replaced) {
+                              room_beyond room, std::int64_t& replaced) {
   to_gbk conversion(from, malformed);
   text gbk;
-  gbk.reserve(with_gap_room(bytes.size()));
+  gbk.reserve(with_room(bytes.size(), room));
   conversion.convert(bytes, true, gbk);
   if (conversion.stopped()) return std::nullopt;
   replaced = conversion.replaced();
@@ -68,20 +69,14 @@ std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_
 
 }  // namespace
 
-std::string load_failure_reason(int error) {
-  const auto* row = std::ranges::find(texts::load_failed_errno, error, &texts::errno_reason::error);
-  if (row != texts::load_failed_errno.end()) return std::string(row->reason);
-  return std::string(texts::load_failed_other) + std::to_string(error);
-}
-
-loaded_file load_file(const std::string& path, encoding chosen) {
+loaded_file load_file(const std::string& path, encoding chosen, room_beyond room) {
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one
   const descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return system_failure();
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return system_failure();
-  if (S_ISDIR(info.st_mode)) return failure(std::string(texts::load_failed_folder));
-  if (!S_ISREG(info.st_mode)) return failure(std::string(texts::load_failed_not_regular));
+  if (S_ISDIR(info.st_mode)) return failure(load_failure::folder);
+  if (!S_ISREG(info.st_mode)) return failure(load_failure::not_regular);
 
   // The length is taken once; a file that changes while it is read gives at
   // most that many bytes, as many as arrive. Reading stops where the text
@@ -89,10 +84,10 @@ loaded_file load_file(const std::string& path, encoding chosen) {
   // size limit but memory.
   const auto length = static_cast<std::size_t>(info.st_size);
   std::string bytes;
-  // Bytes that may be the text itself take the field's gap with them; bytes
+  // Bytes that may be the text itself take the room beyond them along; bytes
   // to convert are freed once their GBK text has a buffer of its own.
   const bool may_be_the_text = chosen == encoding::gbk || chosen == encoding::automatic;
-  bytes.reserve(may_be_the_text ? with_gap_room(length) : length);
+  bytes.reserve(may_be_the_text ? with_room(length, room) : length);
   bool in_units = chosen == encoding::utf_16;
   while (bytes.size() < length) {
     const std::size_t got = bytes.size();
@@ -109,7 +104,7 @@ loaded_file load_file(const std::string& path, encoding chosen) {
     if (n == 0 || text_ends(bytes, got, in_units)) break;
   }
 
-  loaded_file loaded{true, {}, {}};
+  loaded_file loaded;
   const std::optional<encoding> marked = marked_encoding(bytes);
   std::optional<text> value;
   switch (chosen) {
@@ -121,12 +116,12 @@ loaded_file load_file(const std::string& path, encoding chosen) {
       // Without a mark, UTF-8 is bytes that are well formed as UTF-8 to the
       // text's end; bytes of ASCII alone convert to themselves.
       value = converted(bytes, marked.value_or(encoding::utf_8),
-                        marked ? to_gbk::on_malformed::replace : to_gbk::on_malformed::stop,
+                        marked ? to_gbk::on_malformed::replace : to_gbk::on_malformed::stop, room,
                         loaded.replaced);
       break;
     case encoding::utf_8:
     case encoding::utf_16:
-      value = converted(bytes, chosen, to_gbk::on_malformed::replace, loaded.replaced);
+      value = converted(bytes, chosen, to_gbk::on_malformed::replace, room, loaded.replaced);
       break;
   }
   loaded.value = value ? std::move(*value) : bytes_to_text(std::move(bytes));

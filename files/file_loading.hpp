@@ -12,21 +12,32 @@
 
 namespace mosuo {
 
+// Why a file did not load.
+enum class load_failure {
+  none,
+  folder,
+  not_regular,  // a FIFO, a device or a socket, refused before any read
+  system,       // opening or reading it failed: `error` holds the errno
+};
+
 struct loaded_file {
-  bool ok = false;
-  text value;          // when ok
-  std::string reason;  // when not: why, in Chinese (UTF-8)
+  load_failure failure = load_failure::none;
+  int error = 0;  // with load_failure::system
+  text value;     // when it loaded
   // Characters GBK cannot hold, and malformed sequences, that became "?".
   std::int64_t replaced = 0;
   // Read as GBK: what the file's start looks like (detected_encoding).
   encoding looks_like = encoding::gbk;
+
+  bool ok() const { return failure == load_failure::none; }
 };
 
-// Never blocks: a FIFO, a device or a socket is refused before any read.
-loaded_file load_file(const std::string& path, encoding chosen = encoding::gbk);
+// The room a holder of a text of `size` bytes wants beyond it, so that the
+// text moves in uncopied (a field's gap).
+using room_beyond = std::int64_t (*)(std::int64_t size);
 
-// Why opening or reading failed with this errno, in Chinese; an error without
-// a reason of its own is named by its number.
-std::string load_failure_reason(int error);
+// Never blocks: a FIFO, a device or a socket is refused before any read.
+loaded_file load_file(const std::string& path, encoding chosen = encoding::gbk,
+                      room_beyond room = nullptr);
 
 }  // namespace mosuo

@@ -6,9 +6,11 @@
 
 #include "dialogs/file_chooser.hpp"
 #include "files/file_loading.hpp"
+#include "model/gap_buffer.hpp"  // the room a field's gap takes
 #include "text/primitives.hpp"
 #include "widget/field_texts.hpp"
 #include "widget/text_field.hpp"
+#include "window/load_failure_reason.hpp"
 #include "window/main_window.hpp"
 #include "window/window_texts.hpp"
 
@@ -48,12 +50,13 @@ void MainWindow::load(std::string_view field_name) {
 // A failed load names the file and the reason, and keeps the field as it was.
 void MainWindow::load_path(std::string_view field_name, const QString& path) {
   const busy_cursor busy;
-  loaded_file loaded = load_file(QFile::encodeName(path).toStdString(), remembered_encoding_);
-  if (!loaded.ok) {
+  loaded_file loaded = load_file(QFile::encodeName(path).toStdString(), remembered_encoding_,
+                                 &field::gap_buffer::room_for);
+  if (!loaded.ok()) {
     notice(std::string(texts::load_failed)
                .append(path.toStdString())
                .append("\r\n")
-               .append(loaded.reason));
+               .append(load_failure_reason(loaded.failure, loaded.error)));
     return;
   }
   write(field_name, std::move(loaded.value));
