@@ -1,4 +1,4 @@
-// The batch tool's input: a mapped file cut short under it.
+// A whole input mapped, and the file cut short under it.
 #include <fcntl.h>  // open
 #include <gtest/gtest.h>
 #include <sys/mman.h>  // mmap
@@ -9,9 +9,9 @@
 #include <fstream>
 #include <string>
 
-#include "cli/io.hpp"
+#include "files/whole_input.hpp"
 
-namespace mosuo::cli {
+namespace mosuo {
 namespace {
 
 namespace fs = std::filesystem;
@@ -53,4 +53,4 @@ TEST(MappedInputDeathTest, AFileCutShortIsAnUnreadableInputNotACrash) {
 }
 
 }  // namespace
-}  // namespace mosuo::cli
+}  // namespace mosuo
