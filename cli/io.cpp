@@ -1,9 +1,11 @@
 #include "cli/io.hpp"
 
-#include <unistd.h>  // read, write
+#include <unistd.h>  // write
 
 #include <cerrno>
 #include <string>
+
+#include "files/reading.hpp"
 
 namespace mosuo::cli {
 
@@ -22,16 +24,12 @@ bool write_all(int fd, std::string_view bytes) {
 std::optional<input_start> read_start(int fd, std::size_t size, bool fill) {
   input_start start;
   start.bytes.resize(size);
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = read(fd, start.bytes.data() + filled, size - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    filled += static_cast<std::size_t>(got);
-    start.ends = got == 0;
-    if (start.ends || !fill) break;
-  }
-  start.bytes.resize(filled);
+  const std::optional<std::size_t> got =
+      fill ? read_fully(fd, start.bytes) : read_some(fd, start.bytes);
+  if (!got) return std::nullopt;
+  // filling stops short only at the end; a single read says the end with 0
+  start.ends = fill ? *got < size : *got == 0;
+  start.bytes.resize(*got);
   return start;
 }
 
@@ -44,13 +42,10 @@ stream_end stream_command(const stream_form& form, const input_start& start, int
   bool last = start.ends;
   for (bool first = true; !stream.done(); first = false) {
     if (!first) {
-      const ssize_t got = read(in, block.get(), block_size);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return stream_end::read_failed;
-      }
-      piece = {block.get(), static_cast<std::size_t>(got)};
-      last = got == 0;
+      const std::optional<std::size_t> got = read_some(in, {block.get(), block_size});
+      if (!got) return stream_end::read_failed;
+      piece = {block.get(), *got};
+      last = *got == 0;
     }
     if (encoded) {
       gbk.clear();

@@ -2,14 +2,16 @@
 
 #include <fcntl.h>     // open
 #include <sys/stat.h>  // fstat
-#include <unistd.h>    // read, close
+#include <unistd.h>    // close
 
 #include <algorithm>  // min
 #include <cerrno>
 #include <cstring>  // memchr
 #include <optional>
+#include <span>
 
 #include "encoding/to_gbk.hpp"
+#include "files/reading.hpp"
 #include "text/bytes.hpp"
 
 namespace mosuo {
@@ -91,17 +93,14 @@ loaded_file load_file(const std::string& path, encoding chosen, room_beyond room
   bool in_units = chosen == encoding::utf_16;
   while (bytes.size() < length) {
     const std::size_t got = bytes.size();
-    bytes.resize(got + std::min(length - got, read_piece));
-    const ssize_t n = ::read(file.fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) {
-      bytes.resize(got);
-      continue;
-    }
-    if (n < 0) return system_failure();
-    bytes.resize(got + static_cast<std::size_t>(n));
+    const std::size_t piece = std::min(length - got, read_piece);
+    bytes.resize(got + piece);
+    const std::optional<std::size_t> n = read_fully(file.fd, std::span(bytes).subspan(got));
+    if (!n) return system_failure();
+    bytes.resize(got + *n);
     if (chosen == encoding::automatic && got == 0)
       in_units = marked_encoding(bytes) == encoding::utf_16;
-    if (n == 0 || text_ends(bytes, got, in_units)) break;
+    if (*n < piece || text_ends(bytes, got, in_units)) break;
   }
 
   loaded_file loaded;

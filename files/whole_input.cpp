@@ -2,13 +2,14 @@
 
 #include <sys/mman.h>  // mmap, munmap
 #include <sys/stat.h>  // fstat, for the size of a regular file
-#include <unistd.h>    // read, write, lseek, _exit
+#include <unistd.h>    // write, lseek, _exit
 
-#include <cerrno>
 #include <csignal>  // sigaction, SIGBUS
 #include <cstdint>  // uintptr_t
 #include <cstring>  // memcpy
 #include <string>
+
+#include "files/reading.hpp"
 
 namespace mosuo {
 namespace {
@@ -61,14 +62,13 @@ std::optional<whole_input> read_whole(int fd) {
       std::memcpy(larger.get(), input.buffer_.get(), filled);
       input.buffer_ = std::move(larger);
     }
-    const ssize_t got = read(fd, input.buffer_.get() + filled, capacity - filled);
-    if (got > 0) {
-      filled += static_cast<std::size_t>(got);
-    } else if (got == 0) {
+    const std::optional<std::size_t> got =
+        read_fully(fd, {input.buffer_.get() + filled, capacity - filled});
+    if (!got) return std::nullopt;
+    filled += *got;
+    if (filled < capacity) {  // the input ended
       input.view_ = {input.buffer_.get(), filled};
       return input;
-    } else if (errno != EINTR) {
-      return std::nullopt;
     }
   }
 }
