@@ -6,8 +6,8 @@
 #include <cstdio>  // fprintf
 #include <string>
 
+#include "dialogs/dialog_texts.hpp"
 #include "support/fatal_policy.hpp"
-#include "window/window_texts.hpp"
 
 namespace mosuo {
 void show_fatal_notice(std::string_view message) {

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include "window/window_texts.hpp"
+#include "dialogs/dialog_texts.hpp"
 
 namespace mosuo {
 namespace {

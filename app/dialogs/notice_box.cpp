@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "window/window_texts.hpp"
+#include "dialogs/dialog_texts.hpp"
 
 namespace mosuo {
 

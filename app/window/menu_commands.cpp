@@ -4,6 +4,7 @@
 #include <QFile>  // encodeName: a path as the file system spells it
 #include <QToolTip>
 
+#include "dialogs/dialog_texts.hpp"  // encoding_caption
 #include "dialogs/file_chooser.hpp"
 #include "files/file_loading.hpp"
 #include "model/gap_buffer.hpp"  // the room a field's gap takes

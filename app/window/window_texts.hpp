@@ -1,17 +1,17 @@
 // Every text the window says to its user, in one place: the notices, the
-// questions, the reasons a file does not load, the fatal errors and the
-// buttons of the boxes. The captions of the controls and menus belong to the
-// window's tables (window_table.hpp). A line break inside a text is CR LF, as
-// the fields have it; no text ends with one.
+// questions, the reasons a file does not load and the error of a window that
+// cannot be made. The captions of the controls and menus belong to the
+// window's tables (window_table.hpp), what the boxes say themselves to the
+// dialogs (dialog_texts.hpp), what a field says to the field
+// (field_texts.hpp). A line break inside a text is CR LF, as the fields have
+// it; no text ends with one.
 #pragma once
 
-#include <algorithm>  // std::copy_n, std::ranges::find
+#include <algorithm>  // std::copy_n
 #include <array>
 #include <cerrno>
 #include <cstddef>
 #include <string_view>
-
-#include "encoding/encoding.hpp"
 
 namespace mosuo::texts {
 
@@ -33,25 +33,9 @@ inline constexpr char author_alipay[] = "13900000000";
 
 inline constexpr std::string_view default_caption = "信息：";
 
-// The open-file dialog's encoding box, below its file-type box: the label,
-// and the entries in their order, the first the default.
-inline constexpr std::string_view encoding_label = "编码：";
-struct encoding_entry {
-  encoding value;
-  std::string_view caption;
-};
-inline constexpr auto encoding_entries = std::to_array<encoding_entry>({
-    {encoding::gbk, "GBK（原样）"},
-    {encoding::automatic, "自动检测"},
-    {encoding::utf_8, "UTF-8"},
-    {encoding::utf_16, "UTF-16"},
-});
-static_assert(names_each_encoding_once(encoding_entries, &encoding_entry::value));
-constexpr std::string_view encoding_caption(encoding e) {
-  return std::ranges::find(encoding_entries, e, &encoding_entry::value)->caption;
-}
-// Said at the field, as the count above is, when a file loaded as GBK looks
-// like UTF-8 or UTF-16; %1 is that entry's caption.
+// Said at the field, as a field says what became "?", when a file loaded as
+// GBK looks like UTF-8 or UTF-16; %1 is the caption of that encoding's entry
+// in the open-file dialog.
 inline constexpr std::string_view looks_like_hint =
     "此文件看起来是 %1 编码，已按 GBK 原样载入；打开文件时在“编码”中选“%1”即可转换";
 
@@ -114,14 +98,7 @@ inline constexpr auto load_failed_errno = std::to_array<errno_reason>({
 });
 inline constexpr std::string_view load_failed_other = "读取文件时出错，错误号：";  // and the errno
 
-// The fatal error notice; the process ends when it is dismissed.
-inline constexpr std::string_view fatal_caption = "错误";
+// Told by the fatal error notice when the window cannot be made.
 inline constexpr std::string_view start_window_failed = "载入启动窗口失败！";
-inline constexpr std::string_view out_of_memory = "内存不足，无法为新的数据分配内存！";
-inline constexpr std::string_view element_index = "数组成员下标超出范围！错误码：";  // and the code
-
-// The buttons of the boxes.
-inline constexpr std::string_view ok_button = "确定";
-inline constexpr std::string_view cancel_button = "取消";
 
 }  // namespace mosuo::texts
