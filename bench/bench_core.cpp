@@ -5,7 +5,7 @@
 #include <cstring>  // memchr, memcpy
 #include <string>
 
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "text/commands.hpp"
 #include "text/primitives.hpp"
 

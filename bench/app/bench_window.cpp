@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "encoding/from_gbk.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
