@@ -1,41 +1,125 @@
-#include <algorithm>   // std::count, std::max
-#include <bit>         // std::bit_ceil
+#include <algorithm>  // std::count, std::min
+#include <bit>        // std::bit_ceil, std::countr_zero
+#include <bitset>
+#include <cstdint>
 #include <functional>  // std::hash
 #include <vector>
 
+#include "text/blocks.hpp"
 #include "text/commands.hpp"
 #include "text/scan.hpp"
 
 namespace mosuo {
+namespace {
 
-// Keeps the first copy of every character. A double-byte character stays or
-// goes whole; a lone lead byte at the end is a character of its own.
-text delete_repeated_characters(text_view source, case_sense sense) {
-  constexpr std::size_t single_bytes = 0x100, double_bytes = 0x80 * 0x100;
-  std::vector<bool> seen(single_bytes + double_bytes);
-  text result;
-  result.reserve(
-      std::min(source.size(), single_bytes + 2 * double_bytes));  // every character once at most
-  const bool folded = sense == case_sense::ascii_folded;
-  for (std::size_t at = 0; at < source.size(); ++at) {
-    const auto first = static_cast<unsigned char>(source[at]);
-    if (character_width(source, at) == 1) {
-      // a lone lead byte at the end keys as a single byte, which no earlier
-      // character has
-      const unsigned char key = folded ? ascii_lower(first) : first;
-      if (!seen[key]) {
-        seen[key] = true;
-        result.push_back(static_cast<char>(first));
-      }
-    } else {
-      const std::size_t key =
-          single_bytes + (first - 0x80) * 0x100 + static_cast<unsigned char>(source[++at]);
-      if (!seen[key]) {
-        seen[key] = true;
-        result.append(source.substr(at - 1, 2));
-      }
+// The characters met so far, by key: a single-byte character's is its byte,
+// a double-byte character's its two bytes read as a 16-bit number, lead byte
+// low. For whole blocks there is a second table, of the keys of the two bytes
+// at any character's start: for a double-byte character its own key, for a
+// single-byte one its byte with the byte after it, so that one lookup answers
+// for two single-byte characters in a row. A byte a key rather than a bit:
+// the lookup is one load. Ignoring case marks both cases of a letter, so no
+// lookup folds.
+class character_set {
+ public:
+  explicit character_set(case_sense sense) : folded_(sense == case_sense::ascii_folded) {}
+
+  // Not 0 if a character at `bytes` is new: a double-byte character, or a
+  // single-byte one and, if the byte after it is one too, that character.
+  std::uint8_t any_new(const char* bytes) const { return new_starts_[key(bytes)]; }
+  // Made when the first block is looked up whole: a short text never needs it.
+  void prepare_lookups() {
+    if (!new_starts_.empty()) return;
+    new_starts_.resize(0x10000);
+    for (unsigned k = 0; k < 0x10000; ++k) refresh(k);
+  }
+
+  // Whether the character is new; it is met from now on.
+  bool add_single(unsigned char byte) {
+    if (met_[byte]) return false;
+    meet_single(byte);
+    if (folded_ && (is_ascii_upper(byte) || is_ascii_upper(byte ^ 0x20))) meet_single(byte ^ 0x20);
+    return true;
+  }
+  bool add_pair(const char* bytes) {
+    const std::uint16_t k = key(bytes);
+    if (met_[k]) return false;
+    met_[k] = true;
+    if (!new_starts_.empty()) new_starts_[k] = 0;
+    return true;
+  }
+
+ private:
+  static std::uint16_t key(const char* bytes) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) |
+                                      static_cast<unsigned char>(bytes[1]) << 8);
+  }
+  bool single_is_new(unsigned byte) const { return byte < 0x80 && !met_[byte]; }
+  void refresh(unsigned k) {
+    const unsigned first = k & 0xFF, second = k >> 8;
+    new_starts_[k] = first >= 0x80 ? !met_[k] : single_is_new(first) | single_is_new(second);
+  }
+  void meet_single(unsigned byte) {
+    met_[byte] = true;
+    if (new_starts_.empty()) return;
+    // the keys that start with it or have it second
+    for (unsigned other = 0; other < 0x100; ++other) {
+      refresh(byte | other << 8);
+      refresh(other | byte << 8);
     }
   }
+
+  bool folded_;
+  std::bitset<0x10000> met_;
+  std::vector<std::uint8_t> new_starts_;  // not 0 while a character of the key is new
+};
+
+// Every other bit of each run of bits, from the run's first.
+constexpr std::uint64_t every_other(std::uint64_t bits) {
+  const std::uint64_t starts = bits & ~(bits << 1);
+  return (blocks::runs_from(bits, starts & blocks::even_bits) & blocks::even_bits) |
+         (blocks::runs_from(bits, starts & blocks::odd_bits) & blocks::odd_bits);
+}
+
+}  // namespace
+
+// Keeps the first copy of every character. A double-byte character stays or
+// goes whole; a lone lead byte at the end is a character of its own, which no
+// other character equals. Once most characters have been met, a block of 64
+// bytes is one lookup for each double-byte character and for each two
+// single-byte ones, with nothing to branch on; only a block with a new
+// character, and the last, whose keys would read past the text, are walked
+// character by character.
+text delete_repeated_characters(text_view source, case_sense sense) {
+  constexpr std::size_t most_kept = 0x80 + 2 * 0x80 * 0x100 + 1;  // each character once
+  character_set met(sense);
+  text result;
+  result.reserve(std::min(source.size(), most_kept));
+  blocks::for_each_block(source, false, [&](const blocks::text_block& b) {
+    const char* bytes = b.bytes.bytes;
+    std::uint64_t pairs = b.chars.leads & b.present, lone = 0;
+    const std::uint64_t singles = b.present & ~b.chars.leads & ~b.chars.second_bytes;
+    const bool last = b.offset + blocks::size >= source.size();
+    if (last) {
+      // a lead byte last in the text has no second byte
+      lone = pairs & std::uint64_t{1} << (source.size() - 1 - b.offset);
+      pairs &= ~lone;
+    } else {
+      met.prepare_lookups();
+      std::uint8_t fresh = 0;
+      for (std::uint64_t m = every_other(singles) | pairs; m != 0; m &= m - 1)
+        fresh |= met.any_new(bytes + std::countr_zero(m));
+      if (!fresh) return;
+    }
+    for (std::uint64_t m = singles | pairs | lone; m != 0; m &= m - 1) {
+      const int k = std::countr_zero(m);
+      if (pairs >> k & 1) {
+        if (met.add_pair(bytes + k)) result.append(bytes + k, 2);
+      } else if (lone >> k & 1 || met.add_single(static_cast<unsigned char>(bytes[k]))) {
+        result.push_back(bytes[k]);
+      }
+    }
+  });
   return result;
 }
 
