@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "cli/io.hpp"
+#include "cli/piece_writer.hpp"
 #include "support/fatal_policy.hpp"
 #include "text/bytes.hpp"  // text_size
 #include "text/panel_commands.hpp"
@@ -101,6 +102,14 @@ std::size_t block_size() {
   return size > 0 ? static_cast<std::size_t>(size) : default_block_size;
 }
 
+// A result made of pieces of the input goes out from where they lie, so
+// that it needs no memory of its own.
+int write_in_pieces(const panel_command& command, const command_input& input) {
+  cli::piece_writer out(STDOUT_FILENO);
+  command.in_pieces(input, [&](text_view piece) { out.add(piece); });
+  return out.finish() ? 0 : output_failure();
+}
+
 int run(int argc, char** argv) {
   const panel_command* command = nullptr;
   std::optional<std::string> source_path, content_path;
@@ -173,9 +182,10 @@ int run(int argc, char** argv) {
         return output_failure();
     }
   }
-  const text result =
-      command->run({text_of(*whole_source), content ? text_of(*content) : text_view(), sense});
-  if (!cli::write_all(STDOUT_FILENO, result)) return output_failure();
+  const command_input input{text_of(*whole_source), content ? text_of(*content) : text_view(),
+                            sense};
+  if (command->in_pieces) return write_in_pieces(*command, input);
+  if (!cli::write_all(STDOUT_FILENO, command->run(input))) return output_failure();
   return 0;
 }
 
