@@ -22,15 +22,16 @@ constexpr std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
 // Odd constants with their bits well spread (from splitmix64).
 constexpr std::uint64_t k0 = 0x9E3779B97F4A7C15, k1 = 0xBF58476D1CE4E5B9, k2 = 0x94D049BB133111EB;
 
-// Every ASCII capital of a word as its small letter, wherever it stands. The
-// folded comparison folds only those at character boundaries, but lines it
+// Every byte of a word from 0x40 to 0x5F as the byte 0x20 above it, in five
+// operations a word: each ASCII capital as its small letter, wherever it
+// stands, and @ and the signs from [ to _ as those above them ([ as {). The
+// folded comparison folds only capitals at character boundaries, but lines it
 // calls equal are equal here too, which is all a hash needs; lines that only
-// this folding makes equal (丄 and 乤, 81 41 and 81 61) are told apart by the
-// comparison.
+// this folding makes equal (丄 and 乤, 81 41 and 81 61; [a] and {a}) cost one
+// more comparison, which tells them apart.
 constexpr std::uint64_t lower_all(std::uint64_t word) {
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t capitals = words::in_range(word & low7, 'A', 'Z') & ~word;
-  return word | capitals >> 2;  // 0x80 in a capital's byte becomes its 0x20
+  constexpr std::uint64_t bit6 = 0x4040404040404040;
+  return word | (word & ~(word >> 1) & bit6) >> 1;  // bit 6 without bit 7 sets bit 5
 }
 
 // The `count` bytes at `at` (1 to 8) as a word, the bytes beyond it zero,

@@ -55,7 +55,8 @@ TEST(LineHash, DependsOnTheLinesBytesAloneAndFoldsEveryCapital) {
 TEST(LineSet, EveryHashCollidingStillTellsLinesApart) {
   const std::string zhong = "\xD6\xD0", shang = "\x81\x41", nie = "\x81\x61";  // 中 丄 乤
   // A longer line that starts with an earlier one; lines equal where all
-  // their capitals fold, alone and inside a line; case at a boundary.
+  // their capitals fold, alone and inside a line; case at a boundary; signs
+  // that the hash folds as it folds letters.
   const std::vector<std::string> lines = {"ab",
                                           "AB",
                                           "ab",
@@ -71,7 +72,10 @@ TEST(LineSet, EveryHashCollidingStillTellsLinesApart) {
                                           "x" + nie + "y",
                                           "a" + zhong + "B",
                                           "A" + zhong + "b",
-                                          "A\xD6\xD1" + std::string("b")};
+                                          "A\xD6\xD1" + std::string("b"),
+                                          "[a]",
+                                          "{A}",
+                                          "{a}"};
   std::string joined;
   std::vector<std::size_t> starts;
   for (const std::string& l : lines) {
