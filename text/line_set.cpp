@@ -7,7 +7,12 @@ line_set::line_set(text_view text, case_sense sense, std::size_t most_lines)
       folded_(sense == case_sense::ascii_folded),
       start_bits_(std::bit_width(text.size())),
       start_mask_((std::uint64_t{1} << start_bits_) - 1),
-      slots_(most_lines + most_lines / 2 + 1) {}
+      slot_count_(((most_lines + most_lines / 2) / bucket_size + 1) * bucket_size),
+      storage_(slot_count_ + bucket_size) {
+  constexpr std::uintptr_t line = bucket_size * sizeof(std::uint64_t);
+  const auto at = reinterpret_cast<std::uintptr_t>(storage_.data());
+  slots_ = storage_.data() + ((line - at % line) % line) / sizeof(std::uint64_t);
+}
 
 bool line_set::same_line(std::size_t earlier, std::size_t start, std::size_t length) const {
   // The bytes from `earlier` step into characters as the line's bytes do, so
