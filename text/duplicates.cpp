@@ -1,5 +1,5 @@
 #include <algorithm>  // std::count, std::min
-#include <bit>        // std::countr_zero, std::popcount
+#include <bit>        // std::countl_zero, std::countr_zero, std::popcount
 #include <bitset>
 #include <cstdint>
 #include <vector>
@@ -126,23 +126,31 @@ text delete_repeated_characters(text_view source, case_sense sense) {
 
 namespace {
 
-// Calls `visit` with the place of every line break: a CR LF pair whose CR
-// starts a character, so that the LF after it starts one too.
+// Calls `visit` with the place of every line break, a CR LF pair whose CR
+// starts a character, so that the LF after it starts one too, and with the
+// end of the last second byte below 0x80 met so far, which a line reaches
+// only if it has such a second byte; returns that end for the last line.
 template <typename Visit>
-void for_each_line_break(text_view text, Visit&& visit) {
+std::size_t for_each_line_break(text_view text, Visit&& visit) {
+  std::size_t low_second_bytes_end = 0;
   // inlined, so that the block's masks stay in registers
   blocks::for_each_block(
       text, false, [&](const blocks::text_block& b) __attribute__((always_inline)) {
         const std::size_t next = b.offset + blocks::size;
+        if (const std::uint64_t low = b.chars.second_bytes & ~b.bytes.high & b.present) {
+          low_second_bytes_end = next - static_cast<std::size_t>(std::countl_zero(low));
+        }
         const std::uint64_t lf_after =
             b.bytes.equal('\n') >> 1 | std::uint64_t{next < text.size() && text[next] == '\n'}
                                            << 63;
         for (std::uint64_t breaks =
                  b.bytes.equal('\r') & lf_after & ~b.chars.second_bytes & b.present;
              breaks != 0; breaks &= breaks - 1) {
-          visit(b.offset + static_cast<std::size_t>(std::countr_zero(breaks)));
+          visit(b.offset + static_cast<std::size_t>(std::countr_zero(breaks)),
+                low_second_bytes_end);
         }
       });
+  return low_second_bytes_end;
 }
 
 // At most how many different lines a text holds. Every line but the last
@@ -164,7 +172,7 @@ std::size_t most_different_lines(text_view text) {
     long_lines += long_line;
     short_lines += !long_line;
   };
-  for_each_line_break(text, [&](std::size_t cr) {
+  for_each_line_break(text, [&](std::size_t cr, std::size_t) {
     count(cr);
     start = cr + 2;
   });
@@ -193,9 +201,10 @@ void keep_first_lines(text_view source, const piece_sink& piece) {
     if (l.start > kept_from) piece(source.substr(kept_from, l.start - kept_from));
     kept_from = l.start + l.length;
   };
-  auto add = [&](std::size_t start, std::size_t end) {
+  auto add = [&](std::size_t start, std::size_t end, std::size_t low_second_bytes_end) {
     if (start == end) return;  // removing an empty line changes nothing
-    const line l{start, end - start, line_hash::hash<Folded>(source, start, end - start)};
+    const line l{start, end - start,
+                 line_hash::hash<Folded>(source, start, end - start, low_second_bytes_end > start)};
     earlier.prefetch(l.hash);
     if (queued == lookahead) {
       decide(queue[next]);
@@ -206,15 +215,16 @@ void keep_first_lines(text_view source, const piece_sink& piece) {
     next = (next + 1) % lookahead;
   };
   std::size_t line_start = 0;
-  for_each_line_break(source, [&](std::size_t cr) {
-    add(line_start, cr);
-    line_start = cr + 2;
-  });
+  const std::size_t low_second_bytes_end =
+      for_each_line_break(source, [&](std::size_t cr, std::size_t low_end) {
+        add(line_start, cr, low_end);
+        line_start = cr + 2;
+      });
   // A last line that ends in a lone lead byte equals no earlier line, which
   // would have taken the CR after it as that byte's second.
   const text_view last = source.substr(line_start);
   if (!last.empty() && scan::boundary_tracker(last, 0).at(last.size())) {
-    add(line_start, source.size());
+    add(line_start, source.size(), low_second_bytes_end);
   }
   for (std::size_t k = 0; k < queued; ++k)
     decide(queue[(next + lookahead - queued + k) % lookahead]);

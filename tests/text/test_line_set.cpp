@@ -8,6 +8,7 @@
 
 #include "command_reference.hpp"
 #include "print_case_sense.hpp"
+#include "random_text.hpp"
 #include "text/line_hash.hpp"
 #include "text/line_set.hpp"
 
@@ -27,26 +28,66 @@ class exact_text {
   std::vector<char> bytes_;
 };
 
-TEST(LineHash, DependsOnTheLinesBytesAloneAndFoldsEveryCapital) {
-  // Every length around the words and pairs of words the hash reads, each
-  // line between other bytes, at the start and at the end of a text.
-  for (std::size_t length = 0; length <= 40; ++length) {
-    std::string line, lower;
-    for (std::size_t k = 0; k < length; ++k) {
-      line += static_cast<char>(k % 3 == 0 ? 'A' + k % 26 : k % 3 == 1 ? 'a' + k % 26 : 0xB0 + k);
-      lower += static_cast<char>(ascii_lower(static_cast<unsigned char>(line.back())));
-    }
-    const exact_text alone(line), first(line + "\r\nxyz"), last("Q\r\n" + line),
-        folded("pp" + lower + "\r\n");
+// The line with its capitals as small letters: those that start characters,
+// as the folded comparison reads them, or every one.
+std::string lowered(const std::string& line, bool every_capital) {
+  std::string out;
+  for (const std::string& character : reference::characters(line)) {
+    out += every_capital || character.size() == 1 ? reference::lower(character[0]) : character[0];
+    out += character.substr(1);
+  }
+  if (every_capital)
+    for (char& c : out) c = reference::lower(c);
+  return out;
+}
+
+TEST(LineHash, DependsOnTheLinesBytesAloneAndFoldsAsTheComparisonDoes) {
+  // Lines of every length around the words, pairs of words and blocks of 64
+  // that the hashes read, rich in lead bytes and letters, alone in a text and
+  // between other bytes (capitals too, which must not fold into the line).
+  random_text::generator gen(21);
+  for (int round = 0; round < 3000; ++round) {
+    const std::string line = gen.text(150);
+    const std::size_t length = line.size();
+    const std::string folded = lowered(line, false), all_lower = lowered(line, true);
+    const exact_text alone(line), first(line + "\r\nXYZ"), last("QR\r\n" + line),
+        other_case("p" + folded + "Q"), every_lowered(all_lower);
     for (const bool fold : {false, true}) {
       auto hash = [&](const exact_text& t, std::size_t start) {
         return fold ? line_hash::hash<true>(t.view(), start, length)
                     : line_hash::hash<false>(t.view(), start, length);
       };
-      EXPECT_EQ(hash(alone, 0), hash(first, 0)) << length;
-      EXPECT_EQ(hash(alone, 0), hash(last, 3)) << length;
-      EXPECT_EQ(fold || line == lower, hash(alone, 0) == hash(folded, 2)) << length;
+      const case_sense sense = fold ? ascii_folded : exact;
+      EXPECT_EQ(hash(alone, 0), hash(first, 0)) << testing::PrintToString(line);
+      EXPECT_EQ(hash(alone, 0), hash(last, 4)) << testing::PrintToString(line);
+      EXPECT_EQ(reference::same_text(line, folded, sense), hash(alone, 0) == hash(other_case, 1))
+          << testing::PrintToString(line) << " letters " << sense;
+      // a second byte that is a capital stays, so such lines hash apart
+      EXPECT_EQ(reference::same_text(line, all_lower, sense),
+                hash(alone, 0) == hash(every_lowered, 0))
+          << testing::PrintToString(line) << " letters " << sense;
     }
+    // Without a second byte below 0x80 the folded hash may skip the stepping,
+    // and must come out the same.
+    bool low_second_bytes = false;
+    for (const std::string& character : reference::characters(line))
+      low_second_bytes |= character.size() == 2 && !reference::lead(character[1]);
+    if (!low_second_bytes) {
+      for (const exact_text* t : {&alone, &first}) {
+        EXPECT_EQ(line_hash::hash<true>(t->view(), 0, length, false),
+                  line_hash::hash<true>(t->view(), 0, length, true))
+            << testing::PrintToString(line);
+      }
+    }
+  }
+  // and so for 中 among letters, at every length
+  std::string letters;
+  while (letters.size() < 150) letters += "Ab\xD6\xD0xYZ";
+  for (std::size_t length = 0; length <= letters.size(); ++length) {
+    const exact_text t(letters);
+    EXPECT_EQ(line_hash::hash<true>(t.view(), 0, length, false),
+              line_hash::hash<true>(t.view(), 0, length, true))
+        << length;
   }
 }
 
