@@ -88,9 +88,9 @@ constexpr std::uint64_t every_other(std::uint64_t bits) {
 // goes whole; a lone lead byte at the end is a character of its own, which no
 // other character equals. Once most characters have been met, a block of 64
 // bytes is one lookup for each double-byte character and for each two
-// single-byte ones, with nothing to branch on; only a block with a new
-// character, and the last, whose keys would read past the text, are walked
-// character by character.
+// single-byte ones, and a single branch on all of them; only a block with a
+// new character, and the last, whose keys would read past the text, are
+// walked character by character.
 text delete_repeated_characters(text_view source, case_sense sense) {
   constexpr std::size_t most_kept = 0x80 + 2 * 0x80 * 0x100 + 1;  // each character once
   character_set met(sense);

@@ -21,6 +21,8 @@ class line_set {
   // Room for `most_lines` different lines of `text`, the table a third empty
   // when they have all come.
   line_set(text_view text, case_sense sense, std::size_t most_lines);
+  line_set(const line_set&) = delete;  // its slots point into its own storage
+  line_set& operator=(const line_set&) = delete;
 
   // The bucket a hash probes first, fetched ahead of its use: the table is
   // far larger than the caches, so waiting for each probe would dominate.
