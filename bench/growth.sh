@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Whether each mosuo-cli command's whole-process time per byte stays flat from
-# a 100 MB to a 1000 MB corpus. The two sizes run alternately, five times each
-# at 100 MB and three at 1000 MB; the medians are compared, and a command whose
-# time per byte grows more than 1.3 times is marked. Takes a few minutes and
-# two gigabytes of room under /tmp.
+# a 100 MB to a 1000 MB corpus. The time is the processor time the process
+# takes, user and system, page faults included, which other work on a busy
+# machine inflates far less than the wall time. The two sizes run alternately,
+# five times each at 100 MB and three at 1000 MB; the medians are compared,
+# and a command whose time per byte grows more than 1.3 times is marked.
+# Takes a few minutes and two gigabytes of room under /tmp.
 #   bench/growth.sh BUILD_DIR [SMALL_MB LARGE_MB]
 set -euo pipefail
 build=${1:?build folder, for example build/default}
@@ -20,12 +22,10 @@ for mb in "$small" "$large"; do
 done
 head -c 2024 "$work/corpus$small" | tail -c 1024 > "$work/content"  # in both corpora
 
-nanoseconds() {  # one run of the command on an input, in nanoseconds
-  local start end
-  start=$(date +%s%N)
-  "$cli" $1 < "$2" > /dev/null
-  end=$(date +%s%N)
-  echo $((end - start))
+nanoseconds() {  # the processor time of one run of the command on an input
+  local TIMEFORMAT='%3U %3S' user system
+  read -r user system < <({ time "$cli" $1 < "$2" > /dev/null; } 2>&1)
+  echo $(((10#${user/./} + 10#${system/./}) * 1000000))
 }
 
 median() {
