@@ -58,7 +58,7 @@ class character_set {
   bool single_is_new(unsigned byte) const { return byte < 0x80 && !met_[byte]; }
   void refresh(unsigned k) {
     const unsigned first = k & 0xFF, second = k >> 8;
-    new_starts_[k] = first >= 0x80 ? !met_[k] : single_is_new(first) | single_is_new(second);
+    new_starts_[k] = first >= 0x80 ? !met_[k] : single_is_new(first) || single_is_new(second);
   }
   void meet_single(unsigned byte) {
     met_[byte] = true;
