@@ -1,17 +1,22 @@
 // The real open-file dialog, to prove the wiring: it speaks Chinese, the file
 // name is typed into its own file-name box as a user would, and the next
 // opening shows the remembered full path there, which Enter loads again; its
-// encoding box stands below the file types and remembers its choice too.
+// encoding box stands below the file types and remembers its choice too. A
+// folder's path typed into the file-name box lists that folder, sorted, as
+// the real program's allocator sees it: the test links it.
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>  // std::ranges::shuffle
 #include <fstream>
+#include <random>
 
 #include "app/file_chooser.hpp"
 #include "app/qt_translations.hpp"
@@ -96,6 +101,52 @@ class FileDialogTest : public QObject {
     QCOMPARE(seen[1].file_name, path);
     QCOMPARE(fixture_value(window, content_field), bytes);
     QVERIFY(notices.shown.empty());
+  }
+
+  // Sorting a listed folder frees with plain delete what the standard library
+  // took with nothrow new; under a sanitizer every form of the allocation
+  // functions must be the program's own, or it aborts with a mismatch.
+  void a_typed_folder_is_listed_sorted_and_a_file_in_it_loads() {
+    QTemporaryDir dir;
+    QStringList names;
+    for (int i = 0; i < 40; ++i) names << QStringLiteral("file%1.txt").arg(i, 2, 10, QChar(u'0'));
+    QStringList created = names;  // made in another order than the one shown
+    std::ranges::shuffle(created, std::mt19937(21));
+    for (const QString& name : created)
+      std::ofstream(QFile::encodeName(dir.filePath(name)).toStdString(), std::ios::binary)
+          << name.toStdString();
+
+    scripted_notices notices;
+    dialog_file_chooser files;
+    MainWindow window(notices, files);
+    window.show_at_start();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QStringList listed;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+      if (!name || !dialog->isActiveWindow()) return;  // keys go where the focus is
+      answer.stop();
+      QTest::keyClicks(name, dir.path());     // the completer lists the folder as it is typed
+      QTest::keyClick(name, Qt::Key_Return);  // and Enter goes into it
+      const auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+      const bool sorted = QTest::qWaitFor([&] {
+        listed.clear();
+        for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row)
+          listed << list->model()->index(row, 0, list->rootIndex()).data().toString();
+        return listed == names;
+      });
+      if (sorted) QTest::keyClicks(name, names[7]);
+      QTest::keyClick(name, sorted ? Qt::Key_Return : Qt::Key_Escape);
+    });
+    answer.start();
+
+    window.run(mosuo::testing::menu_item("载入文本1"));
+    QCOMPARE(listed, names);
+    QCOMPARE(fixture_value(window, source_field), names[7].toUtf8());
   }
 
   void the_encoding_box_reads_the_file_and_remembers_the_choice() {
