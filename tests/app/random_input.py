@@ -6,7 +6,7 @@ pings the window (_NET_WM_PING) to see that it answers, samples its memory
 after emptying the fields, and restarts it when it ends with status 0 (the
 menu's 退出 or Alt+F4). It fails on a sanitizer report, a window that does not
 answer, an ending with another status, or memory that grows while the fields
-are empty. Run by random_input.sh, which starts the display and openbox.
+are empty and has not come back down by the end. Run by random_input.sh, which starts the display and openbox.
 
 Usage: random_input.py PROGRAM SOURCE_DIR LOG_DIR FILES_DIR SECONDS SEED
 """
@@ -527,13 +527,15 @@ class Session:
 def main():
     program, source_dir, log_dir, files_dir, seconds, seed = sys.argv[1:7]
     session = Session(program, source_dir, log_dir, files_dir, float(seconds), int(seed))
-    growth_allowed = 640  # MiB: the undo histories (128 MiB a field) and the sanitizer's quarantine
+    growth_allowed = 384  # MiB: the undo histories, 128 MiB a field at most
     try:
         count = session.run()
-        first = session.cleared_rss[0][1]
-        grown = [(t, r) for t, r in session.cleared_rss if r > first + growth_allowed]
-        if grown:
-            fail(f"memory grew with the fields empty: {session.cleared_rss}")
+        # The sanitizer's allocator keeps what the largest text freed, so the
+        # samples climb to a plateau once one has passed: growth that goes on
+        # through the second half of the run is what counts.
+        samples = [r for _, r in session.cleared_rss]
+        if samples[-1] == max(samples) and samples[-1] > samples[len(samples) // 2] + growth_allowed:
+            fail(f"memory grew with the fields empty (s, MiB): {session.cleared_rss}")
     except (SystemExit, Exception) as e:  # the driver's own faults are said too
         subprocess.run(["import", "-window", "root", os.path.join(log_dir, "screen.png")], check=False)
         if session.process and session.process.poll() is None:
