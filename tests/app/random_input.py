@@ -393,11 +393,12 @@ class Session:
     def load(self):
         """Opens the dialog from the menu and works it as a user would."""
         rng = self.rng
+        self.close_what_is_open()  # a notice that is up keeps the menu shut
         ox, oy = self.origin()
         self.click_at(ox + MENU_TITLES["文件"], oy + 11)
         item = rng.choice([1, 2])
         self.xdotool("key", "--delay", 50, *(["Down"] * item), "Return")
-        for _ in range(100):
+        for _ in range(50):
             dialog = self.active()
             if dialog and self.title(dialog) == "打开":
                 break
@@ -459,14 +460,19 @@ class Session:
 
     # The run
 
+    def close_what_is_open(self):
+        """Escape until the main window is active with no menu or list open;
+        Escape closes a notice, the dialog and a popup alike."""
+        for _ in range(5):
+            active = self.active()
+            if not self.popups() and active is not None and self.title(active) == TITLE:
+                return
+            self.xdotool("key", "Escape")
+            time.sleep(0.2)
+
     def empty_fields(self):
         """Closes what is open and empties the three fields through 全部."""
-        for _ in range(2):
-            self.xdotool("key", "Escape", "Escape", "Escape")
-            active = self.active()
-            if not active or active.id == self.window.id or self.title(active) == TITLE:
-                break
-            self.xdotool("key", "Return")  # a notice whose Escape is OK too
+        self.close_what_is_open()
         self.click_control("按钮14删除全部")
         time.sleep(0.5)
         self.xdotool("key", "Return")  # OK to the question
