@@ -146,6 +146,8 @@ class Session:
         self.log = Log(os.path.join(log_dir, "actions.log"))
         self.program_log = os.path.join(log_dir, "program.log")
         self.display = display.Display()
+        # a ping or a query may meet a window that has just gone: not a fault
+        self.display.set_error_handler(lambda error, request: None)
         self.root = self.display.screen().root
         # the window answers a ping at the root, to those who listen for its structure
         self.root.change_attributes(event_mask=X.StructureNotifyMask)
@@ -158,7 +160,7 @@ class Session:
         self.starts = 0
         self.longest_answer = 0.0
         self.stamps = itertools.count(1)
-        self.cleared_rss = []  # (time, MiB) after emptying the fields
+        self.cleared_rss = []  # for each start of the program: (time, MiB) after emptying the fields
         self.peak_rss = 0
 
     # The program
@@ -172,6 +174,7 @@ class Session:
         out = open(self.program_log, "a")
         self.process = subprocess.Popen([self.program], cwd=self.log_dir, env=env, stdout=out, stderr=out)
         self.starts += 1
+        self.cleared_rss.append([])
         self.log(f"started the program, pid {self.process.pid}")
         for _ in range(300):
             self.window = self.find_window()
@@ -484,7 +487,7 @@ class Session:
         self.wait_answer()
         if self.process.poll() is None:
             rss = self.rss_mib()
-            self.cleared_rss.append((round(time.monotonic() - self.log.start), rss))
+            self.cleared_rss[-1].append((round(time.monotonic() - self.log.start), rss))
             self.log(f"fields emptied: {rss} MiB resident")
 
     def run(self):
@@ -539,9 +542,10 @@ def main():
         # The sanitizer's allocator keeps what the largest text freed, so the
         # samples climb to a plateau once one has passed: growth that goes on
         # through the second half of the run is what counts.
-        samples = [r for _, r in session.cleared_rss]
-        if samples[-1] == max(samples) and samples[-1] > samples[len(samples) // 2] + growth_allowed:
-            fail(f"memory grew with the fields empty (s, MiB): {session.cleared_rss}")
+        for series in session.cleared_rss:
+            samples = [r for _, r in series]
+            if samples and samples[-1] == max(samples) and samples[-1] > samples[len(samples) // 2] + growth_allowed:
+                fail(f"memory grew with the fields empty (s, MiB): {series}")
     except (SystemExit, Exception) as e:  # the driver's own faults are said too
         subprocess.run(["import", "-window", "root", os.path.join(log_dir, "screen.png")], check=False)
         if session.process and session.process.poll() is None:
@@ -551,7 +555,7 @@ def main():
         return 1
     print(f"{count} actions, {session.starts} starts of the program, longest answer to a ping "
           f"{session.longest_answer:.1f} s, peak {session.peak_rss} MiB resident")
-    print(f"resident with the fields empty (s, MiB): {session.cleared_rss}")
+    print("resident with the fields empty (s, MiB), each start of the program:", *session.cleared_rss, sep="\n  ")
     return 0
 
 
