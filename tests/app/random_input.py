@@ -5,8 +5,9 @@ keys, clipboard contents of every kind, the menus and loads of odd files. It
 pings the window (_NET_WM_PING) to see that it answers, samples its memory
 after emptying the fields, and restarts it when it ends with status 0 (the
 menu's 退出 or Alt+F4). It fails on a sanitizer report, a window that does not
-answer, an ending with another status, or memory that grows while the fields
-are empty and has not come back down by the end. Run by random_input.sh, which starts the display and openbox.
+answer within a minute, an ending with another status, or memory that still
+grows, while the fields are empty, through the second half of a start. Run by
+random_input.sh, which starts the display and openbox.
 
 Usage: random_input.py PROGRAM SOURCE_DIR LOG_DIR FILES_DIR SECONDS SEED
 """
@@ -28,7 +29,6 @@ TITLE = "墨梭-岚杉论坛首发测试版"
 MENU_BAR_HEIGHT = 23  # above the client area, which the control table measures
 MENU_TITLES = {"文件": 21, "选项": 60, "关于": 98}  # x of each title's middle
 SANITIZER_REPORT = re.compile(r"ERROR: (AddressSanitizer|LeakSanitizer)|runtime error:|SUMMARY: \w+Sanitizer")
-MIB = 1 << 20
 
 
 def fail(message):

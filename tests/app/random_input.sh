@@ -4,7 +4,8 @@
 # open-file dialog and loads of odd files, for SECONDS (ten minutes unless
 # told), seeded by SEED (a new one unless told; printed, so a failure repeats).
 # Fails on a sanitizer report, a window that stops answering, or memory that
-# grows while the fields are empty, and then keeps its log and says where.
+# keeps growing while the fields are empty, and then keeps its log and says
+# where.
 # Usage: tests/app/random_input.sh [SECONDS [SEED [PROGRAM]]]
 #   PROGRAM defaults to build/sanitize/app/mosuo (./dev.sh sanitize builds it);
 #   KEEP_LOG=1 keeps the log of a run that passes too.
