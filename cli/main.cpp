@@ -15,6 +15,7 @@
 
 #include "cli/encoded_io.hpp"
 #include "cli/io.hpp"
+#include "cli/piece_writer.hpp"
 #include "files/whole_input.hpp"
 #include "support/fatal_policy.hpp"
 #include "text/bytes.hpp"  // text_size
@@ -151,6 +152,14 @@ std::size_t block_size() {
   return size > 0 ? static_cast<std::size_t>(size) : default_block_size;
 }
 
+// A result made of pieces of the input goes out from where they lie, so
+// that it needs no memory of its own.
+int write_in_pieces(const panel_command& command, const command_input& input) {
+  cli::piece_writer out(STDOUT_FILENO);
+  command.in_pieces(input, [&](text_view piece) { out.add(piece); });
+  return out.finish() ? 0 : output_failure();
+}
+
 int run(int argc, char** argv) {
   const panel_command* command = nullptr;
   std::optional<std::string> source_path, content_path;
@@ -271,7 +280,15 @@ int run(int argc, char** argv) {
       content && command->reads_content
           ? text_in(*content_path, *content, content_gbk, content_encoded)
           : text_view();
-  const text result = command->run({source_text, content_text, sense});
+  const command_input input{source_text, content_text, sense};
+  // a result made of pieces of text ① is written from them, unless it must be
+  // converted back first
+  if (command->in_pieces && !source_encoded) {
+    const int status = write_in_pieces(*command, input);
+    tell_replaced(replaced, 0);
+    return status;
+  }
+  const text result = command->run(input);
   std::string converted;
   if (source_encoded) source_encoded->output(result, true, converted);
   if (!cli::write_all(STDOUT_FILENO, source_encoded ? converted : result)) return output_failure();

@@ -81,7 +81,10 @@ std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int sta
   if (offset < 0 || static_cast<std::size_t>(offset) >= size) return read_whole(fd);
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t from = static_cast<std::size_t>(offset) / page * page;
-  void* bytes = mmap(nullptr, size - from, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(from));
+  // Every command that maps its input reads all of it: its pages are mapped
+  // at once, not one fault for every few of them.
+  void* bytes = mmap(nullptr, size - from, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd,
+                     static_cast<off_t>(from));
   if (bytes == MAP_FAILED) return read_whole(fd);  // a file that cannot be mapped
   lseek(fd, static_cast<off_t>(size), SEEK_SET);   // where reading to the end leaves it
   whole_input input;

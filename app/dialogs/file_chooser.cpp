@@ -2,9 +2,11 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeDatabase>
 #include <QSettings>
 
 #include "dialogs/dialog_texts.hpp"
@@ -31,6 +33,22 @@ QComboBox* add_encoding_box(QFileDialog& dialog, encoding preset) {
   return box;
 }
 
+// Names a file's type by its name alone. Qt's own provider reads the start of
+// every file it lists, on the user-interface thread, so a folder holding a
+// file whose reading blocks (/proc/kmsg) froze the window for good, and a slow
+// disk slowed every listing.
+class name_only_icon_provider final : public QFileIconProvider {
+ public:
+  QString type(const QFileInfo& info) const override {
+    if (!info.isFile()) return QFileIconProvider::type(info);
+    const QMimeType mime = mime_types_.mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+  }
+
+ private:
+  QMimeDatabase mime_types_;
+};
+
 }  // namespace
 
 dialog_file_chooser::dialog_file_chooser() {
@@ -42,6 +60,7 @@ dialog_file_chooser::dialog_file_chooser() {
 
 std::optional<chosen_file> dialog_file_chooser::choose(QWidget* parent, const QString& prefill,
                                                        encoding preset) {
+  name_only_icon_provider icons;  // outlives the dialog, whose model asks it
   QFileDialog dialog(parent);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -49,6 +68,7 @@ std::optional<chosen_file> dialog_file_chooser::choose(QWidget* parent, const QS
   // Qt's own dialog: a desktop's native one (GTK's) adds the chosen file to
   // the user's recent-files list, and this program writes nothing.
   dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setIconProvider(&icons);
   if (!prefill.isEmpty()) {
     dialog.selectFile(prefill);  // opens in the file's folder, the bare name in the box
     // the box shows the whole remembered path, as the user last confirmed it
