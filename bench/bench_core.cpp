@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "text/commands.hpp"
 #include "text/primitives.hpp"
 

@@ -16,6 +16,7 @@
 #include "cli/encoded_io.hpp"
 #include "cli/io.hpp"
 #include "cli/piece_writer.hpp"
+#include "files/whole_input.hpp"
 #include "support/fatal_policy.hpp"
 #include "text/bytes.hpp"  // text_size
 #include "text/panel_commands.hpp"
@@ -140,7 +141,7 @@ int open_input(const std::string& path, std::string& problem) {
 }
 
 // The text of an input: its bytes up to the first zero byte.
-std::string_view text_of(const cli::whole_input& input) {
+std::string_view text_of(const whole_input& input) {
   return input.view().substr(0, text_size(input.view()));
 }
 
@@ -212,20 +213,20 @@ int run(int argc, char** argv) {
   // Text ① is read first, so that where both name standard input it is text
   // ①'s and text ② is empty. A command that streams reads text ① last and
   // leaves standard input to it.
-  std::optional<cli::whole_input> whole_source;
+  std::optional<whole_input> whole_source;
   if (!command->streams) {
     // a file cut short under the program is an input that cannot be read
-    whole_source = cli::map_whole(
+    whole_source = map_whole(
         source, problem_line(read_problem(source_name, "it was cut short while being read")),
         bad_use);
     if (!whole_source) return fail(read_problem(source_name));
   }
-  std::optional<cli::whole_input> content;
+  std::optional<whole_input> content;
   if (content_path &&
       !(command->streams && is_standard_input(*content_path) && source == STDIN_FILENO)) {
     const int fd = open_input(*content_path, problem);
     if (fd < 0) return fail(problem);
-    content = cli::read_whole(fd);
+    content = read_whole(fd);
     if (!content) return fail(read_problem(*content_path));
     if (fd != STDIN_FILENO) close(fd);
   }
@@ -257,7 +258,7 @@ int run(int argc, char** argv) {
 
   // Each whole input as the GBK text the command takes, converted if need be.
   std::int64_t replaced = 0;
-  const auto text_in = [&](const std::string& path, const cli::whole_input& input,
+  const auto text_in = [&](const std::string& path, const whole_input& input,
                            std::string& converted,
                            std::optional<cli::encoded_io>& encoded) -> text_view {
     const std::string_view bytes = input.view();

@@ -5,7 +5,7 @@
 //   bench_field [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "model/field_document.hpp"
 #include "text/commands.hpp"
 #include "widget/code_page.hpp"

@@ -51,7 +51,7 @@ class Log:
 def controls(source_dir):
     """The controls' rectangles in the window, from the window's own table:
     name -> (x, y, width, height) relative to the window below its frame."""
-    table = open(os.path.join(source_dir, "app/window_table.hpp"), encoding="utf-8").read()
+    table = open(os.path.join(source_dir, "app/window/window_table.hpp"), encoding="utf-8").read()
     row = re.compile(r'\{"([^"]+)", (\w+), (?:"([^"]*)"|\{\}), (-?\d+), (-?\d+), (\d+), (\d+)')
     rows = {m[1]: (m[2], m[3], *map(int, m.groups()[3:])) for m in row.finditer(table)}
 
