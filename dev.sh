@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           desktop-file-utils appstream librsvg2-bin dpkg-dev file man-db
           imagemagick libqt6svg6 xdotool python3
           qt6-translations-l10n libxcb1-dev openbox
-          qt6-base-private-dev)  # the accessibility test switches accessibility on
+          qt6-base-private-dev  # the accessibility test switches accessibility on
+          xclip python3-xlib)   # tests/app/random_input.sh: clipboard contents, pings
 
 install_missing() {
   local missing=() p
@@ -37,13 +38,13 @@ build() {
 case "${1:-}" in
   run)
     install_missing "${packages[@]}"
-    build default
+    build developer
     exec build/default/app/mosuo
     ;;
   test)
     install_missing "${packages[@]}"
-    build default
-    ctest --preset default
+    build developer
+    ctest --preset developer
     ;;
   sanitize)
     install_missing "${packages[@]}"
@@ -52,7 +53,7 @@ case "${1:-}" in
     ;;
   bench)
     install_missing "${packages[@]}"
-    build default
+    build developer
     # the core's Google Benchmark programs take its flags; the window's own
     # benchmark runs on its own: build/default/bench/bench_window --sizes=10,100
     for b in build/default/bench/bench_core build/default/bench/bench_adversarial; do "$b" "${@:2}"; done

@@ -2,34 +2,38 @@
 // reading the fields, the command, writing the result field and its first
 // paint, with each step timed on its own as well; and, for the largest size,
 // loading text ① through "载入文本1", typing into it, its byte list in text ③
-// (Ctrl+End, dragging the scroll bar) and the memory of the whole process.
+// (Ctrl+End, dragging the scroll bar) and the memory of the whole process;
+// the load also of the text as a UTF-8 file, converted, with its peak memory.
 // Each path and the load are run three times: the figures are the median,
 // with the fastest and slowest beside it.
 // Paint costs depend on the window system, so it runs under Xvfb with the xcb
 // platform (it starts itself under xvfb-run when no display is set).
 //   bench_window [--sizes=1,10,100] [--only=字节集,全部]
 // sizes of text ① in MB; the captions of the buttons to measure (all of them
-// by default).
+// by default), or 载入文本1 for the loads of the largest size alone.
 #include <unistd.h>  // execvp
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>  // getenv, setenv
+#include <ctime>    // clock: the processor time of the process
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/field/text_field.hpp"
-#include "app/main_window.hpp"
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
+#include "encoding/from_gbk.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
+#include "widget/text_field.hpp"
+#include "window/main_window.hpp"
 
 namespace {
 
@@ -43,11 +47,14 @@ class answer_ok final : public mosuo::notice_box {
   }
 };
 
-// The open-file dialog answered with one path.
+// The open-file dialog answered with one path and encoding.
 class answer_path final : public mosuo::file_chooser {
  public:
   QString path;
-  std::optional<QString> choose(QWidget*, const QString&) override { return path; }
+  mosuo::encoding read_as = mosuo::encoding::gbk;
+  std::optional<mosuo::chosen_file> choose(QWidget*, const QString&, mosuo::encoding) override {
+    return mosuo::chosen_file{path, read_as};
+  }
 };
 
 // The buttons measured: every control of the window's table that runs a
@@ -261,10 +268,81 @@ double load_and_paint(MainWindow& window) {
   return seconds(timer);
 }
 
-// A user's way through a large text in a fresh window: "载入文本1", keys typed
-// at places all over it, "字节集", then its byte list at its end and dragged
-// through by the scroll bar; the process's memory with both in their fields.
-void measure_large_text(std::size_t megabytes) {
+// From now on the process's peak resident memory counts from what it holds.
+void reset_peak_memory() {
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// What the runs of one kind of load took: the seconds until painted, the
+// processor seconds of the process meanwhile (which others' work on the
+// machine does not inflate), and the most memory above what it held before.
+struct load_figures {
+  std::vector<double> wall, processor;
+  double peak_above = 0;
+};
+
+// One "载入文本1" answered with `files`, in a window of its own so that it
+// finds no text of a load before (nor its undo step) in the field.
+bool time_load(answer_ok& notices, answer_path& files, load_figures& figures) {
+  MainWindow window(notices, files);
+  window.show_at_start();
+  if (!QTest::qWaitForWindowExposed(&window)) return false;
+  settle();
+  reset_peak_memory();
+  const double before = process_memory().first;
+  const std::clock_t processor = std::clock();
+  figures.wall.push_back(load_and_paint(window));
+  figures.processor.push_back(static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC);
+  figures.peak_above = std::max(figures.peak_above, process_memory().second - before);
+  return true;
+}
+
+// The corpus as a GBK file and as a UTF-8 file, loaded as GBK, as UTF-8 and
+// by detection, the kinds taking turns so that each meets the same noise.
+void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
+  std::string utf_8;
+  mosuo::from_gbk to_utf_8(mosuo::unicode_form::utf_8);
+  to_utf_8.convert(corpus, true, utf_8);
+  const QString gbk_path = files.path;
+  const QString utf_8_path = gbk_path + u".utf-8"_qs;
+  std::ofstream(utf_8_path.toStdString(), std::ios::binary)
+      .write(utf_8.data(), static_cast<std::streamsize>(utf_8.size()));
+  struct load_case {
+    const char* name;
+    QString path;
+    mosuo::encoding read_as;
+    std::size_t file_size;
+    load_figures figures;
+  };
+  std::vector<load_case> loads = {
+      {"GBK file as GBK", gbk_path, mosuo::encoding::gbk, corpus.size(), {}},
+      {"UTF-8 file as UTF-8", utf_8_path, mosuo::encoding::utf_8, utf_8.size(), {}},
+      {"UTF-8 file detected", utf_8_path, mosuo::encoding::automatic, utf_8.size(), {}}};
+  for (int run = 0; run < runs; ++run) {
+    for (load_case& load : loads) {
+      files.path = load.path;
+      files.read_as = load.read_as;
+      if (!time_load(notices, files, load.figures)) return;
+    }
+  }
+  for (const load_case& load : loads) {
+    std::printf(
+        "载入文本1, %s, until painted: %s s, %.2f s of processor; peak %.0f MB above the process "
+        "before (file %.0f MB, GBK text %.0f MB)\n",
+        load.name, spread(load.figures.wall).c_str(), median(load.figures.processor),
+        load.figures.peak_above, static_cast<double>(load.file_size) / mosuo::bench::megabyte,
+        static_cast<double>(corpus.size()) / mosuo::bench::megabyte);
+  }
+  files.path = gbk_path;
+  files.read_as = mosuo::encoding::gbk;
+  QFile::remove(utf_8_path);  // not left in a temporary folder in memory
+}
+
+// A user's way through a large text in a fresh window: "载入文本1" (of the
+// text in GBK and in UTF-8), keys typed at places all over it, "字节集", then
+// its byte list at its end and dragged through by the scroll bar; the
+// process's memory with both in their fields.
+void measure_large_text(std::size_t megabytes, bool loads_only) {
   answer_ok notices;
   answer_path files;
   const text& corpus = mosuo::bench::corpus(megabytes * mosuo::bench::megabyte);
@@ -273,17 +351,8 @@ void measure_large_text(std::size_t megabytes) {
   std::ofstream(files.path.toStdString(), std::ios::binary)
       .write(corpus.data(), static_cast<std::streamsize>(corpus.size()));
   std::printf("\n== a user's way through %zu MB\n", megabytes);
-  // Each timed load in a window of its own, so that no load finds the text
-  // of the one before (and its undo step) in the field.
-  std::vector<double> loads;
-  for (int run = 0; run < runs; ++run) {
-    MainWindow window(notices, files);
-    window.show_at_start();
-    if (!QTest::qWaitForWindowExposed(&window)) return;
-    settle();
-    loads.push_back(load_and_paint(window));
-  }
-  std::printf("载入文本1 until painted: %s s\n", spread(loads).c_str());
+  measure_loads(notices, files, corpus);
+  if (loads_only) return;
 
   MainWindow window(notices, files);
   window.show_at_start();
@@ -300,7 +369,7 @@ void measure_large_text(std::size_t megabytes) {
   double first_key = 0;
   for (int i = 0; i < 21; ++i) {
     // A place all over the text, at a character's start.
-    const std::int64_t at = mosuo::edit::boundary_at_or_before(
+    const std::int64_t at = mosuo::field::boundary_at_or_before(
         source->document().text(), source->document().size() * ((i * 7) % 20) / 20);
     source->set_selection({at, at});
     paint(source);
@@ -329,7 +398,7 @@ void measure_large_text(std::size_t megabytes) {
       "loading)\n",
       with_both_mb, peak_mb, before_mb);
   for (const std::string_view name : {mosuo::source_field, mosuo::result_field}) {
-    const mosuo::edit::field_document& document = window.field(name)->document();
+    const mosuo::field::field_document& document = window.field(name)->document();
     std::printf("  %s: %lld bytes, %.3f times that in all, undo history %lld bytes\n", name.data(),
                 static_cast<long long>(document.size()),
                 1.0 + static_cast<double>(document.overhead()) /
@@ -397,10 +466,12 @@ int main(int argc, char* argv[]) {
   const QStringList only = option(argc, argv, "only");
   QStringList sizes = option(argc, argv, "sizes");
   if (sizes.isEmpty()) sizes = {u"1"_qs, u"10"_qs, u"100"_qs};
-  if (only.isEmpty()) {
+  const QString load_item = u"载入文本1"_qs;
+  if (only.isEmpty() || only.contains(load_item)) {
     std::size_t largest = 0;
     for (const QString& size : sizes) largest = std::max<std::size_t>(largest, size.toULongLong());
-    measure_large_text(largest);
+    measure_large_text(largest, !only.isEmpty());
+    if (only == QStringList{load_item}) return 0;
   }
   if (only.isEmpty()) measure_long_lines(window);
   for (const QString& size : sizes) {

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/field/text_field.hpp"
-#include "app/main_window.hpp"
+#include "widget/text_field.hpp"
+#include "window/main_window.hpp"
 
 namespace mosuo::testing {
 
@@ -55,18 +55,27 @@ inline QString qs(std::string_view utf8) {
 }
 
 // Chooses files in place of the open-file dialog, and records what the
-// dialog's file-name box would have shown.
+// dialog's file-name box and encoding box would have shown.
 class scripted_files final : public file_chooser {
  public:
   std::deque<QString> choices;  // an empty one cancels, as do all once they run out
+  // Chosen with each confirmed file; once they run out the preset stays.
+  std::deque<encoding> encodings;
   std::vector<QString> prefills;
+  std::vector<encoding> presets;
 
-  std::optional<QString> choose(QWidget*, const QString& prefill) override {
+  std::optional<chosen_file> choose(QWidget*, const QString& prefill, encoding preset) override {
     prefills.push_back(prefill);
+    presets.push_back(preset);
     const QString choice = choices.empty() ? QString() : choices.front();
     if (!choices.empty()) choices.pop_front();
     if (choice.isEmpty()) return std::nullopt;
-    return choice;
+    encoding read_as = preset;
+    if (!encodings.empty()) {
+      read_as = encodings.front();
+      encodings.pop_front();
+    }
+    return chosen_file{choice, read_as};
   }
 };
 

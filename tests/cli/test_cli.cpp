@@ -1,9 +1,10 @@
 // mosuo-cli as a process: its input, its output bytes and its exit status.
 #include <fcntl.h>  // open, fcntl
 #include <gtest/gtest.h>
-#include <poll.h>      // poll
-#include <sys/wait.h>  // waitpid, WEXITSTATUS
-#include <unistd.h>    // getpid, fork, pipe
+#include <poll.h>          // poll
+#include <sys/resource.h>  // rusage
+#include <sys/wait.h>      // waitpid, wait4, WEXITSTATUS
+#include <unistd.h>        // getpid, fork, pipe
 
 #include <algorithm>  // count
 #include <chrono>
@@ -17,6 +18,8 @@
 #include <thread>  // sleep_for
 #include <vector>
 
+#include "encoding/from_gbk.hpp"
+#include "encoding/to_gbk.hpp"
 #include "random_text.hpp"
 #include "text/bytes.hpp"  // bytes_to_text
 #include "text/panel_commands.hpp"
@@ -27,6 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace mosuo;
+using namespace std::string_literals;
 
 struct outcome {
   int status;
@@ -225,6 +229,24 @@ TEST_F(MosuoCli, EveryCommandWritesTheCoresBytesHoweverItsInputArrives) {
   }
 }
 
+TEST_F(MosuoCli, RepeatedLinesWritesItsPiecesOfTheInputInOrder) {
+  // pieces of every size: a line break alone, lines between repeats, and
+  // long runs of new lines, larger than the buffer that gathers small pieces
+  std::string input;
+  for (int k = 0; k < 30000; ++k) {
+    input += k % 3 == 0 ? "again\r\n" : "line " + std::to_string(k % 7 == 0 ? k : k % 5) + "\r\n";
+    if (k % 10000 == 0) input += std::string(100000, 'x') + std::to_string(k) + "\r\n";
+  }
+  for (const std::string args : {"repeated-lines", "repeated-lines --case-sensitive"}) {
+    const outcome o = run(args, input);
+    EXPECT_EQ(o.status, 0) << args << ": " << o.err;
+    EXPECT_TRUE(o.out == delete_repeated_lines(input, args.ends_with("sensitive")
+                                                          ? case_sense::exact
+                                                          : case_sense::ascii_folded))
+        << args;
+  }
+}
+
 TEST_F(MosuoCli, AReaderThatStopsEarlyEndsItAtOnceAndQuietly) {
   struct row {
     bool sigpipe_ignored;
@@ -293,6 +315,203 @@ TEST_F(MosuoCli, HelpListsEveryCommand) {
         "repeated-lines", "byte-list", "from-byte-list", "hex", "upper", "lower", "full-width"}) {
     EXPECT_NE(o.out.find(std::string("  ") + name + " "), std::string::npos) << name;
   }
+}
+
+// 你 好 and 好好学习 in UTF-8, the issue's own examples.
+const std::string ni_hao = "\xE4\xBD\xA0 \xE5\xA5\xBD";
+const std::string hao = "\xE5\xA5\xBD", xue_xi = "\xE5\xAD\xA6\xE4\xB9\xA0";
+
+TEST_F(MosuoCli, AnEncodingConvertsTheInputToGbkAndTheResultBack) {
+  const std::string said_replaced_1 =
+      "mosuo-cli: 1 character became \"?\" (GBK cannot hold it, or the bytes are malformed)\n";
+  const std::string content = file("content", hao);
+  struct row {
+    std::string args, input, expected, err;
+  };
+  const std::vector<row> rows = {
+      {"spaces -e utf-8", ni_hao, "\xE4\xBD\xA0\xE5\xA5\xBD", ""},
+      {"repeated-chars --encoding utf-8", hao + hao + xue_xi, hao + xue_xi, ""},
+      {"delete-text --encoding=utf-8 --content '" + content + "'", ni_hao + hao, "\xE4\xBD\xA0 ",
+       ""},
+      {"byte-list -e utf-8", "\xE4\xB8\xAD", "{214,208}", ""},  // 中: its GBK bytes
+      {"hex -e utf-8", "\xE4\xB8\xAD", "D6 D0", ""},
+      {"from-byte-list -e utf-8", "{214,208}", "\xE4\xB8\xAD", ""},
+      {"from-byte-list -e utf-8", "{214}", "\xEF\xBF\xBD",
+       "mosuo-cli: 1 byte of the result is no GBK character, written as U+FFFD\n"},
+      {"spaces -e utf-8", "a\xF0\x9F\x98\x80 b", "a?b", said_replaced_1},  // an emoji
+      {"spaces -e utf-8", "a\xFF b", "a?b", said_replaced_1},              // malformed
+      {"hex -e utf-8", "a\0b"s, "61", ""},                                 // U+0000 ends the text
+      {"lower -e utf-8",
+       "\xEF\xBB\xBF"
+       "AB\r\n",
+       "ab\r\n", ""},  // the mark is dropped
+      // UTF-16 in the input's byte order, with a mark, little-endian without one
+      {"upper -e utf-16",
+       "\xFF\xFE"
+       "a\0\x41\xFF"s,
+       "\xFF\xFE"
+       "A\0\x21\xFF"s,
+       ""},  // aａ
+      {"upper -e utf-16", "\xFE\xFF\0a\xFF\x41"s, "\xFE\xFF\0A\xFF\x21"s, ""},
+      {"upper -e utf-16", "a\0"s,
+       "\xFF\xFE"
+       "A\0"s,
+       ""},
+      {"hex -e utf-16",
+       "\xFF\xFE"
+       "a\0"s,
+       "\xFF\xFE"
+       "6\0"
+       "1\0"s,
+       ""},
+      {"spaces -e utf-16", "", "", ""},
+      // auto: a mark, else well-formed UTF-8 with a character of several bytes, else GBK
+      {"spaces -e auto", ni_hao, "\xE4\xBD\xA0\xE5\xA5\xBD", ""},
+      {"spaces -e auto", "\xD6\xD0 \xCE\xC4", "\xD6\xD0\xCE\xC4", ""},
+      {"spaces -e auto", "\xFE\xFF\0a\0 \0b"s, "\xFE\xFF\0a\0b"s, ""},
+      {"spaces -e auto", std::string(70000, 'a') + ni_hao, std::string(70000, 'a') + ni_hao, ""},
+      {"spaces -e auto", ni_hao + std::string(70000, 'a') + "\xD6\xD0",
+       "\xE4\xBD\xA0\xE5\xA5\xBD" + std::string(70000, 'a') + "??",
+       "mosuo-cli: 2 characters became \"?\" (GBK cannot hold them, or the bytes are malformed)\n"},
+      {"spaces -e gbk", ni_hao, ni_hao, ""},  // the bytes as they are: A0 takes the space
+  };
+  for (const row& r : rows) {
+    for (const std::string block_size : {"", "1", "2"}) {
+      const std::string env = block_size.empty() ? "" : "MOSUO_CLI_BLOCK_SIZE=" + block_size + " ";
+      const outcome o = shell(env + cli + r.args + " <'" + file("stdin", r.input) + "'");
+      EXPECT_EQ(o.status, 0) << env << r.args << ": " << o.err;
+      EXPECT_EQ(o.out, r.expected) << env << r.args;
+      EXPECT_EQ(o.err, r.err) << env << r.args;
+    }
+  }
+}
+
+TEST_F(MosuoCli, WithoutAnEncodingInputThatLooksConvertedIsReadAsGbkWithALine) {
+  struct row {
+    std::string args, input, err;
+  };
+  const std::string standard_input = "mosuo-cli: standard input looks like ";
+  const std::vector<row> rows = {
+      {"spaces", ni_hao,
+       standard_input + "utf-8 but is read as GBK; --encoding utf-8 converts it\n"},
+      {"repeated-chars", hao + hao,
+       standard_input + "utf-8 but is read as GBK; --encoding utf-8 converts it\n"},
+      {"hex",
+       "\xFF\xFE"
+       "a\0"s,
+       standard_input + "utf-16 but is read as GBK; --encoding utf-16 converts it\n"},
+      {"spaces", "\xD6\xD0 \xCE\xC4", ""},  // GBK
+      {"spaces", "\xC1\xAA\xCD\xA8", ""},   // 联通 in GBK, no UTF-8
+      {"spaces", "plain ASCII", ""},
+  };
+  for (const row& r : rows) {
+    const outcome o = run(r.args, r.input);
+    EXPECT_EQ(o.status, 0) << r.args;
+    EXPECT_EQ(o.out, find_panel_command(r.args)->run(
+                         {bytes_to_text(r.input), {}, case_sense::ascii_folded}))
+        << r.args << ": the bytes as they are";
+    EXPECT_EQ(o.err, r.err) << r.args;
+  }
+}
+
+TEST_F(MosuoCli, AnUnknownOrMissingEncodingIsBadUse) {
+  for (const auto& [args, problem] : std::vector<std::pair<std::string, std::string>>{
+           {"spaces -e latin-1", "unknown encoding latin-1"},
+           {"spaces --encoding", "--encoding needs an ENC"},
+           {"spaces -e", "-e needs an ENC"}}) {
+    const outcome o = run(args, "input");
+    EXPECT_EQ(o.status, 2) << args;
+    EXPECT_EQ(o.out, "") << args;
+    EXPECT_NE(o.err.find(problem), std::string::npos) << args << ": " << o.err;
+  }
+}
+
+// The command's bytes on the input converted to GBK, converted back to the
+// input's form, and the counts the tool reports.
+struct converted_run {
+  std::string out;
+  std::int64_t replaced_in = 0, replaced_out = 0;
+};
+converted_run converted_expectation(const panel_command& command, encoding read_as,
+                                    const std::string& input, const std::string& content) {
+  to_gbk in(read_as), content_in(read_as);
+  std::string source_gbk, content_gbk;
+  in.convert(input, true, source_gbk);
+  content_in.convert(content, true, content_gbk);
+  const text result = command.run({source_gbk, content_gbk, case_sense::ascii_folded});
+  from_gbk out(in.form());
+  converted_run expected;
+  out.convert(result, true, expected.out);
+  expected.replaced_in = in.replaced() + (command.reads_content ? content_in.replaced() : 0);
+  expected.replaced_out = out.replaced();
+  return expected;
+}
+
+// Every command, whole or streamed through blocks of a few bytes, so that a
+// character is cut at every place, gives the bytes of the whole conversion.
+TEST_F(MosuoCli, EveryCommandConvertsTheSameHoweverItsInputIsCut) {
+  random_text::generator gen(43);
+  // GBK text with characters of every width, and bytes that are no character
+  std::string gbk;
+  while (gbk.size() < 600) gbk += gen.coin() ? gen.text(6) : std::string("\xD6\xD0\xA3\xAC \r\n");
+  struct input {
+    encoding read_as;
+    unicode_form form;
+  };
+  for (const input in : {input{encoding::utf_8, unicode_form::utf_8},
+                         input{encoding::utf_16, unicode_form::utf_16le},
+                         input{encoding::utf_16, unicode_form::utf_16be}}) {
+    std::string bytes, content_bytes;
+    from_gbk{in.form}.convert(gbk, true, bytes);
+    from_gbk{in.form}.convert("a\xD6\xD0", true, content_bytes);
+    // a character GBK cannot hold in UTF-8; in UTF-16 two units of their own
+    bytes += "\xF0\x9F\x98\x80";
+    content_bytes += "\xF0\x9F\x98\x80";
+    const std::string source = file("source", bytes), content = file("content", content_bytes);
+    const std::string name(in.read_as == encoding::utf_8 ? "utf-8" : "utf-16");
+    for (const panel_command& command : panel_commands) {
+      const converted_run expected =
+          converted_expectation(command, in.read_as, bytes, content_bytes);
+      std::vector<std::string> block_sizes = {""};
+      if (command.streams) block_sizes = {"1", "2", "3", "7"};
+      for (const std::string& block_size : block_sizes) {
+        const std::string line =
+            (block_size.empty() ? "" : "MOSUO_CLI_BLOCK_SIZE=" + block_size + " ") + cli +
+            std::string(command.name) + " -e " + name + " --content '" + content + "' '" + source +
+            "'";
+        const outcome o = shell(line);
+        EXPECT_EQ(o.status, 0) << line;
+        EXPECT_TRUE(o.out == expected.out) << line;
+        const std::string count =
+            "mosuo-cli: " + std::to_string(expected.replaced_in) + " character";
+        EXPECT_EQ(o.err.starts_with(count), expected.replaced_in > 0) << line << ": " << o.err;
+        EXPECT_EQ(o.err.find("written as U+FFFD") != std::string::npos, expected.replaced_out > 0)
+            << line << ": " << o.err;
+      }
+    }
+  }
+}
+
+TEST_F(MosuoCli, ALargeUtf8InputStreamsInConstantMemory) {
+  int in[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  const int out = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const pid_t pid = start({"upper", "-e", "utf-8"}, in[0], out);
+  ::close(in[0]);
+  ::close(out);
+  std::string line;
+  while (line.size() < (1 << 16))
+    line += "\xE4\xB8\xAD\xE6\x96\x87 text, \xEF\xBD\x81\r\n";  // 中文 ａ
+  constexpr std::size_t total = std::size_t{96} << 20;
+  for (std::size_t written = 0; written < total; written += line.size())
+    ASSERT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  ::close(in[1]);
+  int raw = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(pid, &raw, 0, &usage), pid);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+  // ru_maxrss in KiB: the program and its blocks, never the 96 MB that passed
+  EXPECT_LT(usage.ru_maxrss, 32 << 10);
 }
 
 }  // namespace

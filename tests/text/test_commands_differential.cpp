@@ -160,6 +160,34 @@ TEST(CommandsDifferential, LongTextsTakeTheBlockPathsToo) {
         << testing::PrintToString(source);
     ASSERT_EQ(to_byte_list(source), reference::byte_list(source));
     ASSERT_EQ(to_hex_dump(source), reference::hex_dump(source));
+    ASSERT_EQ(delete_repeated_characters(source, sense),
+              reference::repeated_characters(source, sense))
+        << testing::PrintToString(source);
+    ASSERT_EQ(delete_repeated_lines(source, sense), reference::repeated_lines(source, sense))
+        << testing::PrintToString(source) << " letters " << sense;
+  }
+}
+
+// Once the characters of a text have all been met, a block is looked up a
+// key at a time, a key a double-byte character or two single-byte ones. A
+// new character may stand anywhere among them: first or second of a key,
+// across the end of a block, last in the text.
+TEST(CommandsDifferential, ANewCharacterAmongKnownOnesIsFoundWhereverItStands) {
+  const std::string zhong = "\xD6\xD0", wen = "\xCE\xC4";  // 中 文
+  std::string known;  // single-byte characters in runs of odd and even length
+  while (known.size() < 300) known += zhong + "ab" + wen + "cAd" + zhong + wen + "ab";
+  // 字, a character with 中's lead byte, 丄, and a lead byte alone: it takes the byte
+  // after it, or stands alone at the end
+  const std::vector<std::string> news = {"Z", "z", "\xD7\xD6", "\xD6\xD1", "\x81\x41", "\xD6"};
+  for (const std::string& character : news) {
+    for (std::size_t at = 0; at <= known.size(); ++at) {
+      const std::string source = known.substr(0, at) + character + known.substr(at);
+      for (const case_sense sense : {case_sense::exact, case_sense::ascii_folded}) {
+        ASSERT_EQ(delete_repeated_characters(source, sense),
+                  reference::repeated_characters(source, sense))
+            << testing::PrintToString(source) << " letters " << sense;
+      }
+    }
   }
 }
 
@@ -181,10 +209,7 @@ TEST(CommandsDifferential, LongResultsAreWrittenAcrossTheirStepsAsThePlainRuleWr
   };
   const std::vector<piece> pieces = {
       {"CRs before LFs", "\r\r\r\t\r\n\n\n"},
-      {"a lead byte and a letter",
-       "\xD6"
-       "a\xD6"
-       "A"},
+      {"a lead byte and a letter", std::string{'\xD6', 'a', '\xD6', 'A'}},
       {"full-width space and comma", "\xA1\xA1\xA3\xAC"},
       {"tab, CR, LF nested", "\t\t\r\t\r\n\n\r\n"},
       {"a byte list", "12,255,7,"},
@@ -202,14 +227,10 @@ TEST(CommandsDifferential, LongResultsAreWrittenAcrossTheirStepsAsThePlainRuleWr
                               reference::repeated_deletion(source, "\r\n", case_sense::exact)));
       EXPECT_TRUE(same_result(delete_tab_line_breaks(source),
                               reference::repeated_deletion(source, "\t\r\n", case_sense::exact)));
-      EXPECT_TRUE(same_result(delete_content(source,
-                                             "\xD6"
-                                             "a",
-                                             case_sense::ascii_folded),
-                              reference::repeated_deletion(source,
-                                                           "\xD6"
-                                                           "a",
-                                                           case_sense::ascii_folded)));
+      const std::string lead_and_a = {'\xD6', 'a'};
+      EXPECT_TRUE(
+          same_result(delete_content(source, lead_and_a, case_sense::ascii_folded),
+                      reference::repeated_deletion(source, lead_and_a, case_sense::ascii_folded)));
       EXPECT_TRUE(same_result(delete_spaces(source), reference::remove_spaces(source)));
       EXPECT_TRUE(same_result(to_upper_case(source), reference::convert_case(source, true)));
       EXPECT_TRUE(same_result(to_lower_case(source), reference::convert_case(source, false)));
