@@ -18,6 +18,7 @@
 namespace mosuo {
 
 class character_marks;
+class characters_met;
 namespace scan {
 struct match_start;
 }
@@ -40,7 +41,8 @@ struct block_view {
   std::uint64_t present, high, leads, second_bytes;
   std::uint64_t equal, between;  // the bytes equal to a byte, and within a range
   std::string without_equal;     // the present bytes but those equal to it
-  std::string flipped;  // the block with the byte's bits flipped within the range, but not in it
+  std::string flipped;           // the block with the byte's bits flipped within the
+                                 // range, but not in it
 };
 
 struct kernels {
@@ -74,6 +76,13 @@ struct kernels {
   // `out`, which has room for half the list's bytes and 17 more; returns
   // the end.
   char* (*read_byte_list)(text_view list, char* out);
+
+  // Repeated characters (kernels/duplicate_kernels.cpp): from `at`, a
+  // block's start, the start of the first block of 64 bytes that holds a
+  // character not met, or that has no byte after it; `first_is_second_byte`
+  // is carried through the blocks passed. `met`'s lookups are prepared.
+  std::size_t (*find_new_character_block)(text_view text, std::size_t at,
+                                          bool& first_is_second_byte, const characters_met& met);
 
   // Scans (kernels/scan_kernels.cpp): the first place from `from` on where a
   // match can begin, or the text's size.

@@ -18,6 +18,9 @@ char* write_decimal_forms(text_view text, char* out);
 char* write_hex_forms(text_view text, char* out);
 char* read_byte_list(text_view list, char* out);
 
+std::size_t find_new_character_block(text_view text, std::size_t at, bool& first_is_second_byte,
+                                     const characters_met& met);
+
 std::size_t find_start(text_view text, std::size_t from, const scan::match_start& start);
 std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_start& start,
                           bool boundary, char* kept, character_marks& marks, std::size_t top);

@@ -16,6 +16,7 @@ const kernels table = {
     .write_decimal_forms = write_decimal_forms,
     .write_hex_forms = write_hex_forms,
     .read_byte_list = read_byte_list,
+    .find_new_character_block = find_new_character_block,
     .find_start = find_start,
     .describe_blocks = describe_blocks,
 };
