@@ -13,6 +13,7 @@
 
 #include "text/blocks/masks.hpp"
 #include "text/kernels.hpp"
+#include "text/scan.hpp"  // before the level's region, as the code outside the kernels uses it
 #include "text/target.hpp"
 
 #if defined(MOSUO_LEVEL_AVX512)
