@@ -159,6 +159,7 @@ timed click_and_paint(MainWindow& window, const char* button, std::string_view t
   QElapsedTimer timer;
   timer.start();
   QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+  window.work().wait();
   window.field(target)->viewport()->repaint();
   QApplication::sync();
   const double taken = seconds(timer);
@@ -250,6 +251,7 @@ void measure_focus_loss(MainWindow& window, std::size_t megabytes) {
   QElapsedTimer timer;
   timer.start();
   window.field(mosuo::content_field)->setFocus(Qt::MouseFocusReason);
+  window.work().wait();
   const double first = seconds(timer);
   const double late_ms = probe.stop();
   window.field(mosuo::source_field)->setFocus(Qt::OtherFocusReason);
@@ -323,6 +325,7 @@ timed load_and_paint(MainWindow& window) {
   timer.start();
   window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
                                 &mosuo::menu_row::caption));
+  window.work().wait();
   paint(window.field(mosuo::source_field));
   const double taken = seconds(timer);
   return {taken, probe.stop()};
@@ -448,6 +451,7 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
       first_key, median(keys), *std::max_element(keys.begin(), keys.end()));
   window.field(mosuo::content_field)
       ->setFocus(Qt::MouseFocusReason);  // the normalisation, unmeasured
+  window.work().wait();
   settle();
 
   const timed whole = click_and_paint(window, "按钮4转换字节集", mosuo::result_field);
