@@ -13,7 +13,8 @@
 //   bench_window [--sizes=1,10,100] [--only=字节集,全部]
 // sizes of text ① in MB; the captions of the buttons to measure (all of them
 // by default), or 载入文本1 for the loads of the largest size alone.
-#include <unistd.h>  // execvp
+#include <sys/resource.h>  // getrusage: page faults and the kernel's time
+#include <unistd.h>        // execvp
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -144,26 +145,51 @@ class lateness_probe {
   double worst_ms_ = 0;
 };
 
-// A path's time and how late the probe fired at worst while it ran.
+// What the process's memory cost the kernel: the pages it faulted in (a
+// fresh page is cleared first) and its processor time in the kernel.
+struct kernel_cost {
+  long faults = 0;
+  double seconds = 0;
+};
+kernel_cost kernel_so_far() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return {usage.ru_minflt, static_cast<double>(usage.ru_stime.tv_sec) +
+                               static_cast<double>(usage.ru_stime.tv_usec) / 1e6};
+}
+
+// A path's time, how late the probe fired at worst while it ran and what the
+// kernel did for its memory meanwhile.
 struct timed {
   double seconds = 0;
   double late_ms = 0;
+  kernel_cost kernel;
 };
+
+// Times `path` with the probe running and the kernel's memory work counted.
+template <class Path>
+timed time_path(Path path) {
+  lateness_probe probe;
+  probe.start();
+  const kernel_cost before = kernel_so_far();
+  QElapsedTimer timer;
+  timer.start();
+  path();
+  const double taken = seconds(timer);
+  const kernel_cost after = kernel_so_far();
+  return {taken, probe.stop(), {after.faults - before.faults, after.seconds - before.seconds}};
+}
 
 // Clicks as the user does and waits for the written field's first paint.
 timed click_and_paint(MainWindow& window, const char* button, std::string_view target) {
   auto* widget = qobject_cast<QWidget*>(window.control(button));
   const QPoint at = widget->mapTo(&window, widget->rect().center());
-  lateness_probe probe;
-  probe.start();
-  QElapsedTimer timer;
-  timer.start();
-  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
-  window.work().wait();
-  window.field(target)->viewport()->repaint();
-  QApplication::sync();
-  const double taken = seconds(timer);
-  return {taken, probe.stop()};
+  return time_path([&] {
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    window.work().wait();
+    window.field(target)->viewport()->repaint();
+    QApplication::sync();
+  });
 }
 
 // A byte list broken into lines after every 16th number, as one is pasted:
@@ -186,14 +212,14 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
   const text content = mosuo::bench::rare_sub_text;
   std::printf("\n== text ①: %zu MB of corpus (%zu bytes)\n", megabytes, corpus.size());
-  std::printf("%-14s %-22s %7s | %7s %7s %7s %7s  %s\n", "button", "whole s (min-max)", "late ms",
-              "read", "command", "write", "paint", "result bytes");
+  std::printf("%-14s %-22s %7s %8s %8s | %7s %7s %7s %7s  %s\n", "button", "whole s (min-max)",
+              "late ms", "faults", "kernel s", "read", "command", "write", "paint", "result bytes");
   for (const button_case& button : buttons()) {
     if (!only.isEmpty() && !only.contains(button.caption)) continue;
     const bool reads_byte_list =
         button.command != nullptr && button.command->name == "from-byte-list";
     const text& source = reads_byte_list ? byte_list : corpus;
-    std::vector<double> whole, read_s, command_s, write_s, paint_s;
+    std::vector<double> whole, read_s, command_s, write_s, paint_s, faults, kernel_s;
     double late_ms = 0;  // the worst of the runs
     std::size_t result_size = 0;
     for (int run = 0; run < runs; ++run) {
@@ -206,6 +232,8 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       const timed clicked = click_and_paint(window, button.name, button.target);
       whole.push_back(clicked.seconds);
       late_ms = std::max(late_ms, clicked.late_ms);
+      faults.push_back(static_cast<double>(clicked.kernel.faults));
+      kernel_s.push_back(clicked.kernel.seconds);
       result_size = window.read(button.target).size();
       settle();
 
@@ -227,9 +255,10 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       QApplication::sync();
       paint_s.push_back(seconds(timer));
     }
-    std::printf("%-14s %-22s %7.0f | %7.2f %7.2f %7.2f %7.2f  %zu\n", qPrintable(button.caption),
-                spread(whole).c_str(), late_ms, median(read_s), median(command_s),
-                median(write_s), median(paint_s), result_size);
+    std::printf("%-14s %-22s %7.0f %8.0f %8.2f | %7.2f %7.2f %7.2f %7.2f  %zu\n",
+                qPrintable(button.caption), spread(whole).c_str(), late_ms, median(faults),
+                median(kernel_s), median(read_s), median(command_s), median(write_s),
+                median(paint_s), result_size);
     std::fflush(stdout);
   }
   window.write(mosuo::source_field, {});
@@ -319,16 +348,12 @@ void paint(mosuo::TextField* field) {
 
 // "载入文本1" in a window, until text ① is painted.
 timed load_and_paint(MainWindow& window) {
-  lateness_probe probe;
-  probe.start();
-  QElapsedTimer timer;
-  timer.start();
-  window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
-                                &mosuo::menu_row::caption));
-  window.work().wait();
-  paint(window.field(mosuo::source_field));
-  const double taken = seconds(timer);
-  return {taken, probe.stop()};
+  return time_path([&] {
+    window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
+                                  &mosuo::menu_row::caption));
+    window.work().wait();
+    paint(window.field(mosuo::source_field));
+  });
 }
 
 // From now on the process's peak resident memory counts from what it holds.
@@ -396,8 +421,8 @@ void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
         "载入文本1, %s, until painted: %s s (late %.0f ms), %.2f s of processor; peak %.0f MB "
         "above the process before (file %.0f MB, GBK text %.0f MB)\n",
         load.name, spread(load.figures.wall).c_str(), load.figures.late_ms,
-        median(load.figures.processor),
-        load.figures.peak_above, static_cast<double>(load.file_size) / mosuo::bench::megabyte,
+        median(load.figures.processor), load.figures.peak_above,
+        static_cast<double>(load.file_size) / mosuo::bench::megabyte,
         static_cast<double>(corpus.size()) / mosuo::bench::megabyte);
   }
   files.path = gbk_path;
@@ -456,10 +481,12 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
 
   const timed whole = click_and_paint(window, "按钮4转换字节集", mosuo::result_field);
   mosuo::TextField* result = window.field(mosuo::result_field);
-  std::printf("字节集: %.2f s (late %.0f ms) for %lld bytes in %lld visual lines\n", whole.seconds,
-              whole.late_ms,
-              static_cast<long long>(result->document().size()),
-              static_cast<long long>(result->document().lines().line_count()));
+  std::printf(
+      "字节集: %.2f s (late %.0f ms, %ld page faults, %.2f s in the kernel) for %lld bytes in "
+      "%lld visual lines\n",
+      whole.seconds, whole.late_ms, whole.kernel.faults, whole.kernel.seconds,
+      static_cast<long long>(result->document().size()),
+      static_cast<long long>(result->document().lines().line_count()));
   settle();
   const auto [with_both_mb, peak_mb] = process_memory();
   std::printf(
