@@ -25,17 +25,22 @@ menu_bar=$(($(awk -F: '/Height/ { gsub(/ /, "", $2); print $2 }' <<<"$info") - 8
 working() { grep -qx mosuo-work "/proc/$program_pid"/task/*/comm 2>/dev/null; }
 resident_kb() { awk '/VmRSS/ { print $2 }' "/proc/$program_pid/status"; }
 
+# The first of the program's windows whose name matches, once it is there.
+window_named() {  # NAME_PATTERN
+  local id
+  for _ in $(seq 100); do
+    id=$(xwininfo -root -tree | awk -v name="$1" '$0 ~ "\"" name "\": \\(\"mosuo\"" && !found { print $1; found = 1 }')
+    [ -n "$id" ] && echo "$id" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # "文件", "载入文本1", the file's path typed into the dialog's file-name box.
 xdotool windowactivate --sync "$window" mousemove --window "$window" 20 10 click 1
-sleep 0.5
+window_named mosuo >/dev/null || fail "the menu did not open"  # Qt names its popup so
 xdotool key Down Return
-dialog=""
-for _ in $(seq 100); do
-  dialog=$(xwininfo -root -tree | awk '/"(打开|Open)": \("mosuo"/ && !found { print $1; found = 1 }')
-  [ -n "$dialog" ] && break
-  sleep 0.1
-done
-[ -n "$dialog" ] || fail "the open-file dialog did not open"
+dialog=$(window_named "(打开|Open)") || fail "the open-file dialog did not open"
 xdotool windowactivate --sync "$dialog" type --delay 5 "$work/lines.txt"
 xdotool key Return
 # Loaded once the text is in memory and its worker has ended.
