@@ -5,14 +5,14 @@
 #include <cstdlib>  // quick_exit
 #include <memory>
 
-#include "app/fatal_notice.hpp"
-#include "app/field/code_page.hpp"
-#include "app/file_chooser.hpp"
-#include "app/main_window.hpp"
-#include "app/notice_box.hpp"
-#include "app/qt_translations.hpp"
-#include "app/user_texts.hpp"
+#include "dialogs/fatal_notice.hpp"
+#include "dialogs/file_chooser.hpp"
+#include "dialogs/notice_box.hpp"
+#include "dialogs/qt_translations.hpp"
 #include "support/fatal_policy.hpp"
+#include "widget/code_page.hpp"
+#include "window/main_window.hpp"
+#include "window/window_texts.hpp"
 
 namespace {
 
@@ -20,7 +20,7 @@ namespace {
 // a text without the code page.
 std::unique_ptr<mosuo::MainWindow> make_window(mosuo::notice_box& notices,
                                                mosuo::file_chooser& files) {
-  if (!mosuo::edit::code_page_available()) return nullptr;
+  if (!mosuo::field::code_page_available()) return nullptr;
   try {
     return std::make_unique<mosuo::MainWindow>(notices, files);
   } catch (...) {

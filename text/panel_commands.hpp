@@ -15,7 +15,7 @@
 namespace mosuo {
 
 // The three fields: text ①, text ② and text ③.
-enum class field { source, content, result };
+enum class panel_field { source, content, result };
 
 // What a command is given: text ① always; text ② and the case flag are used
 // by the commands whose row says so.
@@ -30,50 +30,56 @@ struct panel_command {
   std::string_view summary;  // one line of mosuo-cli --help
   bool reads_content;        // text ② as well
   bool reads_case_flag;
-  field writes;
+  panel_field writes;
   text (*run)(const command_input&);
   // The same command a block at a time, where what the blocks before leave
   // to the next is small (stream.hpp); nullptr where a block would need the
   // whole text before it.
   const stream_form* streams;
+  // The same command handing its result over as pieces of text ①, where its
+  // result is made of them (commands.hpp); nullptr elsewhere.
+  void (*in_pieces)(const command_input&, const piece_sink&) = nullptr;
 };
 
 // clang-format off
 inline constexpr auto panel_commands = std::to_array<panel_command>({
-    {"spaces", "delete ASCII and full-width spaces", false, false, field::result,
+    {"spaces", "delete ASCII and full-width spaces", false, false, panel_field::result,
      [](const command_input& in) { return delete_spaces(in.source); },
      &spaces_stream},
-    {"line-breaks", "delete CR LF until none is left", false, false, field::result,
+    {"line-breaks", "delete CR LF until none is left", false, false, panel_field::result,
      [](const command_input& in) { return delete_line_breaks(in.source); },
      &line_breaks_stream},
-    {"tab-line-breaks", "delete TAB CR LF until none is left", false, false, field::result,
+    {"tab-line-breaks", "delete TAB CR LF until none is left", false, false, panel_field::result,
      [](const command_input& in) { return delete_tab_line_breaks(in.source); }, nullptr},
     {"delete-text", "delete every occurrence of the --content text until none is left", true, true,
-     field::result,
+     panel_field::result,
      [](const command_input& in) { return delete_content(in.source, in.content, in.sense); },
      nullptr},
-    {"repeated-chars", "keep the first copy of each character", false, true, field::result,
+    {"repeated-chars", "keep the first copy of each character", false, true, panel_field::result,
      [](const command_input& in) { return delete_repeated_characters(in.source, in.sense); },
      nullptr},
     {"repeated-lines", "empty every line that repeats an earlier one, keeping its line break",
-     false, true, field::result,
+     false, true, panel_field::result,
      [](const command_input& in) { return delete_repeated_lines(in.source, in.sense); },
-     nullptr},
-    {"byte-list", "write the bytes as a list: {65,66}", false, false, field::result,
+     nullptr,
+     [](const command_input& in, const piece_sink& piece) {
+       delete_repeated_lines(in.source, in.sense, piece);
+     }},
+    {"byte-list", "write the bytes as a list: {65,66}", false, false, panel_field::result,
      [](const command_input& in) { return to_byte_list(in.source); },
      &byte_list_stream},
     {"from-byte-list", "read a byte list back into text: {72,105} gives Hi", false, false,
-     field::result,
+     panel_field::result,
      [](const command_input& in) { return from_byte_list(in.source); }, nullptr},
-    {"hex", "write the bytes in hexadecimal: 41 42", false, false, field::result,
+    {"hex", "write the bytes in hexadecimal: 41 42", false, false, panel_field::result,
      [](const command_input& in) { return to_hex_dump(in.source); }, &hex_stream},
     {"upper", "letters to upper case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
-     field::content,
+     panel_field::content,
      [](const command_input& in) { return to_upper_case(in.source); }, &upper_case_stream},
     {"lower", "letters to lower case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
-     field::content,
+     panel_field::content,
      [](const command_input& in) { return to_lower_case(in.source); }, &lower_case_stream},
-    {"full-width", "full-width braces and commas to ASCII", false, false, field::source,
+    {"full-width", "full-width braces and commas to ASCII", false, false, panel_field::source,
      [](const command_input& in) { return normalise_full_width(in.source); },
      &full_width_stream},
 });

@@ -5,14 +5,14 @@
 //   bench_field [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
-#include "app/field/code_page.hpp"
-#include "app/field/field_document.hpp"
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
+#include "model/field_document.hpp"
 #include "text/commands.hpp"
+#include "widget/code_page.hpp"
 
 namespace {
 
-using namespace mosuo::edit;
+using namespace mosuo::field;
 
 const advance_table& advances() {
   static const advance_table table([](unsigned char byte) { return byte == '\n' ? 0 : 7 * pixel; },

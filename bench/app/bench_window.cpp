@@ -32,12 +32,12 @@
 #include <string>
 #include <vector>
 
-#include "app/field/text_field.hpp"
-#include "app/main_window.hpp"
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "encoding/from_gbk.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
+#include "widget/text_field.hpp"
+#include "window/main_window.hpp"
 
 namespace {
 
@@ -461,7 +461,7 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
   double first_key = 0;
   for (int i = 0; i < 21; ++i) {
     // A place all over the text, at a character's start.
-    const std::int64_t at = mosuo::edit::boundary_at_or_before(
+    const std::int64_t at = mosuo::field::boundary_at_or_before(
         source->document().text(), source->document().size() * ((i * 7) % 20) / 20);
     source->set_selection({at, at});
     paint(source);
@@ -494,7 +494,7 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
       "loading)\n",
       with_both_mb, peak_mb, before_mb);
   for (const std::string_view name : {mosuo::source_field, mosuo::result_field}) {
-    const mosuo::edit::field_document& document = window.field(name)->document();
+    const mosuo::field::field_document& document = window.field(name)->document();
     std::printf("  %s: %lld bytes, %.3f times that in all, undo history %lld bytes\n", name.data(),
                 static_cast<long long>(document.size()),
                 1.0 + static_cast<double>(document.overhead()) /

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/field/text_field.hpp"
-#include "app/main_window.hpp"
+#include "widget/text_field.hpp"
+#include "window/main_window.hpp"
 
 namespace mosuo::testing {
 

@@ -2,8 +2,8 @@
 #   source xvfb_session.sh [TOOL...]
 # skips (status 77) when Xvfb, xwininfo or a named TOOL is missing, and defines
 # `work` (a scratch folder), fail, start_xvfb, start_openbox, start_program,
-# wait_for_window and `started` (more processes to end). On exit the program,
-# what was started and Xvfb end, and the folder goes.
+# wait_for_window and `started` (more processes to end). On exit the program, what was
+# started and Xvfb end, and the folder goes.
 
 for tool in Xvfb xwininfo "$@"; do
   if ! command -v "$tool" >/dev/null; then
@@ -51,10 +51,11 @@ start_xvfb() {  # SCREEN, as WIDTHxHEIGHTxDEPTH
 }
 
 # The openbox window manager with the tests' own settings, writing nothing
-# outside $work; the caller names openbox and xprop among its tools.
+# outside $work; returns once it manages the screen.
 start_openbox() {
   XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
-    openbox --sm-disable --config-file "$here/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
+    openbox --sm-disable --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" \
+    >"$work/openbox.log" 2>&1 &
   started+=($!)
   for _ in $(seq 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0

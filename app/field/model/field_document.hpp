@@ -1,0 +1,108 @@
+// A field's text value as the field edits it: the bytes, the visual lines
+// for the field's width, and the undo history, kept in step with each other.
+// Every edit goes through here, so the index and the history never miss one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "model/advance_table.hpp"
+#include "model/code_page_map.hpp"
+#include "model/gap_buffer.hpp"
+#include "model/stepping.hpp"
+#include "model/undo_history.hpp"
+#include "model/wrap_index.hpp"
+
+namespace mosuo::field {
+
+// The caret and the other end of the selection, as byte places.
+struct selection {
+  std::int64_t anchor = 0;
+  std::int64_t caret = 0;
+  std::int64_t start() const { return anchor < caret ? anchor : caret; }
+  std::int64_t end() const { return anchor < caret ? caret : anchor; }
+  bool empty() const { return anchor == caret; }
+  bool operator==(const selection&) const = default;
+};
+
+// What an edit did to the bytes, for those who tell others of it (screen
+// readers): `removed` bytes at `at` became `inserted` bytes. The first of the
+// removed bytes are kept, enough to be read out; not all of a large text.
+struct text_change {
+  static constexpr std::int64_t head_length = 64 * 1024;
+  std::int64_t at = 0;
+  std::int64_t removed = 0;
+  std::int64_t inserted = 0;
+  std::string removed_head;  // at most `head_length` bytes
+};
+
+class field_document {
+ public:
+  field_document(const code_page_map& map, const advance_table& advances,
+                 std::int64_t undo_bound = undo_history::default_bound);
+
+  const gap_buffer& bytes() const { return bytes_; }
+  std::int64_t size() const { return bytes_.size(); }
+  const code_page_map& map() const { return map_; }
+  const advance_table& advances() const { return advances_; }
+  const wrap_index& lines() const { return lines_; }
+  // Stepping that starts from the visual line's start.
+  text_ref text() const;
+
+  void set_width(advance width);
+  // Wraps every line again, after the advances changed.
+  void rewrap() { lines_.rebuild(bytes_); }
+
+  std::string value() const { return bytes_.value(); }
+  // A new whole value, as a command writes it or a file loads: one step of
+  // the undo history, which keeps the old value.
+  void assign(std::string&& value, selection before);
+  // Gives a value moved in without room its gap, copying it once.
+  void open_gap() { bytes_.open_gap(); }
+  // Replaces `removed` bytes at `at` by `inserted`.
+  void replace(std::int64_t at, std::int64_t removed, std::string_view inserted, edit_kind kind,
+               selection before);
+
+  bool can_undo() const { return history_.can_undo(); }
+  bool can_redo() const { return history_.can_redo(); }
+  // The selection to show afterwards; nothing when there was nothing to do.
+  std::optional<selection> undo();
+  std::optional<selection> redo();
+  // The next edit starts an undo step of its own.
+  void close_undo_group() { history_.close_group(); }
+  // The next edit is undone and redone together with the last one.
+  void join_next_edit_to_last() { join_next_ = true; }
+  const undo_history& history() const { return history_; }
+
+  // `before` is called before an edit, undo or redo changes the bytes;
+  // `after` after each change, once the lines are up to date (an undo or redo
+  // of a step that goes with another makes two changes).
+  void on_change(std::function<void()> before, std::function<void(const text_change&)> after) {
+    before_ = std::move(before);
+    listener_ = std::move(after);
+  }
+
+  // Bytes held for the text beyond the value itself: the gap and the index.
+  std::int64_t overhead() const { return bytes_.gap_length() + lines_.memory(); }
+
+ private:
+  // Puts `inserted` in place of `removed` bytes at `at` and gives back what
+  // was there.
+  std::string swap_bytes(std::int64_t at, std::int64_t removed, std::string&& inserted);
+  text_change change_of(std::int64_t at, std::string_view removed, std::int64_t inserted) const;
+
+  const code_page_map& map_;
+  const advance_table& advances_;
+  gap_buffer bytes_;
+  wrap_index lines_;
+  undo_history history_;
+  bool typed_space_last_ = false;
+  bool join_next_ = false;
+  std::function<void()> before_;
+  std::function<void(const text_change&)> listener_;
+};
+
+}  // namespace mosuo::field

@@ -1,0 +1,168 @@
+// A multi-line text field whose document is a text value itself: GBK bytes in
+// a gap buffer. It wraps, converts and draws only the visual lines on screen,
+// so a text of hundreds of megabytes, or a line that long, scrolls and edits
+// like a short one. Reading it is a copy of its bytes, writing it a move.
+// What it shows is text_field.cpp's; how it is edited, and what keys, the
+// mouse, input methods and drops do to it, text_field_editing.cpp's.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <memory>
+#include <string>
+
+#include "model/advance_table.hpp"
+#include "model/field_document.hpp"
+#include "widget/byte_transfer.hpp"
+#include "widget/drawn_text.hpp"
+#include "widget/key_bindings.hpp"
+
+class QMenu;
+class QMimeData;
+
+namespace mosuo {
+
+class TextField : public QAbstractScrollArea {
+  Q_OBJECT
+
+ public:
+  explicit TextField(QWidget* parent = nullptr);
+  ~TextField() override;
+
+  // A copy of the bytes.
+  std::string value() const { return document_->value(); }
+  // A command's write: the value is moved in as one undoable step; the caret
+  // goes to the start and the view to the top.
+  void write(std::string&& value);
+  // Replaces the value keeping the caret, the selection and the scroll
+  // position as far as the new value allows (one undoable step too).
+  void write_in_place(std::string&& value);
+
+  const field::field_document& document() const { return *document_; }
+  field::selection selection() const { return selection_; }
+  void set_selection(field::selection selected);
+  std::string selected_bytes() const;
+
+  // Whether the text may have changed since the last mark_unchanged().
+  bool changed_since_mark() const { return changed_since_mark_; }
+  void mark_unchanged() { changed_since_mark_ = false; }
+
+  // The visual line the caret is drawn on and the first one shown.
+  std::int64_t caret_line() const;
+  std::int64_t top_line() const;
+  int line_height() const { return line_height_; }
+  // Where the caret is drawn, in viewport coordinates.
+  QRect caret_rect() const;
+  // The byte place nearest to a point of the viewport.
+  std::int64_t place_at(QPoint point) const;
+  // Where the character at `at` is drawn, in viewport coordinates; empty
+  // when its line is not on screen.
+  QRect character_rect(std::int64_t at) const;
+  // Scrolls so that the line holding `at` is on screen.
+  void scroll_to(std::int64_t at);
+  // Replaces bytes [from, to) as one undoable edit, the caret after them.
+  void replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes);
+  QString preedit() const { return preedit_; }
+
+  // The context menu: undo, redo, cut, copy, paste, delete, select all.
+  QMenu* createStandardContextMenu();
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ public slots:
+  void undo();
+  void redo();
+  void cut();
+  void copy() const;
+  void paste();
+  void delete_selection();
+  void select_all();
+
+ signals:
+  void focus_lost(Qt::FocusReason reason);
+  // A file dropped from a file manager, to be loaded into this field.
+  void file_dropped(const QString& path);
+  void selection_changed();
+  void text_changed();
+  // Each change of the bytes, as it happens (an undo may make two).
+  void bytes_replaced(const mosuo::field::text_change& change);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  bool event(QEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+
+ private:
+  int visible_lines() const;
+  qreal line_top(std::int64_t line) const;
+
+  void update_fonts();
+  void update_scroll_range();
+  void ensure_caret_visible();
+  // After the bytes changed: the change is told and the scroll range kept up.
+  void after_edit();
+  // That, then `shown` as the selection, brought into view; where a wrapped
+  // line ends, the caret shows at the next line's start.
+  void show_edit(field::selection shown);
+  void open_gap_when_idle();
+  void show_selection_change(bool keep_preferred_x = false);
+
+  // Editing at the caret.
+  void insert(std::string_view bytes, field::edit_kind kind);
+  void remove(std::int64_t from, std::int64_t to, field::edit_kind kind);
+  void insert_typed(const QString& typed, field::edit_kind kind);
+  // Says at the caret how many characters became "?", if any.
+  void tell_unmappable(qsizetype count);
+  void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
+  void move_vertically(std::int64_t lines, bool extend);
+  // Does what a key asks; false for a key the field leaves to the window.
+  bool act(field::key_action action, const QKeyEvent& event);
+  void paste_from(const QMimeData* data, std::int64_t at);
+  void start_drag();
+
+  std::unique_ptr<field::advance_table> advances_;
+  std::unique_ptr<field::field_document> document_;
+  field::selection selection_;
+  bool caret_at_line_end_ = false;  // the caret sits at the end of a wrapped line
+  qreal preferred_x_ = -1;          // kept by Up, Down, PageUp and PageDown
+  bool changed_since_mark_ = true;
+
+  QFont text_font_;
+  field::mark_painter marks_;
+  int line_height_ = 16;
+  int ascent_ = 12;
+  static constexpr int margin = 4;
+
+  bool caret_shown_ = true;
+  QBasicTimer blink_;
+  QBasicTimer auto_scroll_;
+  QBasicTimer click_count_;
+  bool selecting_ = false;       // a left button drag selects
+  bool word_selecting_ = false;  // after a double click, by words
+  std::pair<std::int64_t, std::int64_t> selected_word_{};
+  bool triple_click_ready_ = false;
+  QPoint press_point_;
+  bool may_drag_ = false;  // a press inside the selection may start a drag
+  QPoint last_mouse_;
+  std::int64_t drop_caret_ = -1;
+  QString preedit_;
+  int preedit_cursor_ = 0;
+  field::primary_selection primary_{this};
+};
+
+}  // namespace mosuo
