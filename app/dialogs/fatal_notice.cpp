@@ -27,14 +27,15 @@ void show_fatal_notice(std::string_view message) {
 }
 
 void tell_in_fatal_notice(fatal_reason reason, int code) {
-  // Only the user-interface thread may show a box: a worker's error is told
-  // there, while the worker waits, and the process ends once it is dismissed.
+  // Only the user-interface thread may show a box: a worker's error is met
+  // again there, which tells it and ends the process while the worker waits.
+  // Were the worker to end it after the box, the user-interface thread would
+  // go on meanwhile, and might end the process first with another status.
   QCoreApplication* application = QCoreApplication::instance();
   if (application != nullptr && QThread::currentThread() != application->thread()) {
     QMetaObject::invokeMethod(
-        application, [reason, code] { tell_in_fatal_notice(reason, code); },
-        Qt::BlockingQueuedConnection);
-    return;
+        application, [reason, code] { fatal(reason, code); }, Qt::BlockingQueuedConnection);
+    return;  // only when the loop is gone before it takes the error up
   }
   switch (reason) {
     case fatal_reason::out_of_memory:
