@@ -315,6 +315,7 @@ void MainWindow::normalise_source() {
   TextField* source = field(source_field);
   if (!source->changed_since_mark()) return;
   text before = source->value();
+  source->mark_unchanged();
   const std::size_t bytes = before.size();
   work_.start(
       bytes,
@@ -325,7 +326,10 @@ void MainWindow::normalise_source() {
       },
       [this](std::optional<text> after) {
         TextField* source = field(source_field);
-        if (after) source->write_in_place(std::move(*after));
+        // An edit that passed the refused input meanwhile (a screen reader's)
+        // is kept: its text is normalised at the next focus loss.
+        if (!after || source->changed_since_mark()) return;
+        source->write_in_place(std::move(*after));
         source->mark_unchanged();
       });
 }

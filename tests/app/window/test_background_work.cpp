@@ -134,6 +134,25 @@ class BackgroundWorkTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), source);
   }
 
+  // A screen reader edits a field past the refused input: its edit of text ①
+  // is not replaced by the normalisation of the text before it.
+  void an_edit_during_the_normalisation_is_kept() {
+    TextField* source = fixture_->field(source_field);
+    source->setFocus(Qt::OtherFocusReason);
+    type(source, u"｛"_qs);
+    held_work held(*fixture_->window);
+    fixture_->field(content_field)->setFocus(Qt::OtherFocusReason);
+    QVERIFY(fixture_->window->work().under_way());
+    QAccessible::queryAccessibleInterface(source)->editableTextInterface()->insertText(1, u"，"_qs);
+    held.release();
+    QVERIFY(fixture_->window->work().wait());
+    QCOMPARE(fixture_->value(source_field), QByteArray("\xA3\xFB\xA3\xAC"));  // ｛，
+    source->setFocus(Qt::OtherFocusReason);
+    fixture_->field(content_field)->setFocus(Qt::OtherFocusReason);
+    QVERIFY(fixture_->window->work().wait());
+    QCOMPARE(fixture_->value(source_field), QByteArray("{,"));
+  }
+
   // Text ③ reads as it was until the command's result replaces it whole,
   // also at the moment its change is told.
   void no_field_reads_empty_while_a_command_runs() {
