@@ -1,6 +1,7 @@
 // Fuzzes every scanning primitive and panel command against its slow,
-// step-by-step reference. Input: one byte of switches, then text ① and
-// text ② separated by the first 0xFF 0xFF pair; zero bytes read as 'a'.
+// step-by-step reference, at every vector level the processor has. Input: one
+// byte of switches, then text ① and text ② separated by the first 0xFF 0xFF
+// pair; zero bytes read as 'a'.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,14 +10,17 @@
 #include "command_reference.hpp"
 #include "reference.hpp"
 #include "text/commands.hpp"
+#include "text/kernels.hpp"
 #include "text/primitives.hpp"
 
 namespace {
 
+const char* level_name = "";
+
 template <typename T>
 void expect_same(const T& fast, const T& slow, const char* what) {
   if (fast == slow) return;
-  std::fprintf(stderr, "mismatch in %s\n", what);
+  std::fprintf(stderr, "mismatch in %s at the %s level\n", what, level_name);
   std::abort();
 }
 
@@ -35,27 +39,47 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const mosuo::position start = static_cast<int>(switches >> 1) - 8;
 
   using namespace mosuo;
-  expect_same(text_find(source, content, start, sense),
-              reference::find(source, content, start, sense), "text_find");
-  expect_same(text_replace_all(source, content, "#", start, sense),
-              reference::replace_all(source, content, "#", start, sense), "text_replace_all");
-  expect_same(text_split(source, content), reference::split(source, content), "text_split");
-  expect_same(text_remove_spaces(source), reference::remove_spaces(source), "text_remove_spaces");
-  if (source.size() <= 4096) {  // the references of these are quadratic
-    expect_same(delete_content(source, content, sense),
-                reference::repeated_deletion(source, content, sense), "delete_content");
-    expect_same(delete_line_breaks(source),
-                reference::repeated_deletion(source, "\r\n", case_sense::exact), "line breaks");
-    expect_same(delete_repeated_characters(source, sense),
-                reference::repeated_characters(source, sense), "repeated characters");
-    expect_same(delete_repeated_lines(source, sense), reference::repeated_lines(source, sense),
-                "repeated lines");
+  // the references once, each level against them
+  const bool short_enough = source.size() <= 4096;  // the references of these are quadratic
+  const auto found = reference::find(source, content, start, sense);
+  const auto replaced = reference::replace_all(source, content, "#", start, sense);
+  const auto split = reference::split(source, content);
+  const auto without_spaces = reference::remove_spaces(source);
+  const auto without_content =
+      short_enough ? reference::repeated_deletion(source, content, sense) : "";
+  const auto without_line_breaks =
+      short_enough ? reference::repeated_deletion(source, "\r\n", case_sense::exact) : "";
+  const auto without_repeated_characters =
+      short_enough ? reference::repeated_characters(source, sense) : "";
+  const auto without_repeated_lines = short_enough ? reference::repeated_lines(source, sense) : "";
+  const auto byte_list = reference::byte_list(source);
+  const auto hex_dump = reference::hex_dump(source);
+  const auto from_list = reference::from_byte_list(source);
+  const auto upper = reference::convert_case(source, true);
+  const auto lower = reference::convert_case(source, false);
+  const auto normalised = reference::normalise_full_width(source);
+
+  for (const kernel_level level : kernel_levels) {
+    if (!processor_has(level)) continue;
+    use_kernels(level);
+    level_name = name_of(level).data();
+    expect_same(text_find(source, content, start, sense), found, "text_find");
+    expect_same(text_replace_all(source, content, "#", start, sense), replaced, "text_replace_all");
+    expect_same(text_split(source, content), split, "text_split");
+    expect_same(text_remove_spaces(source), without_spaces, "text_remove_spaces");
+    if (short_enough) {
+      expect_same(delete_content(source, content, sense), without_content, "delete_content");
+      expect_same(delete_line_breaks(source), without_line_breaks, "line breaks");
+      expect_same(delete_repeated_characters(source, sense), without_repeated_characters,
+                  "repeated characters");
+      expect_same(delete_repeated_lines(source, sense), without_repeated_lines, "repeated lines");
+    }
+    expect_same(to_byte_list(source), byte_list, "byte list");
+    expect_same(to_hex_dump(source), hex_dump, "hex dump");
+    expect_same(from_byte_list(source), from_list, "from byte list");
+    expect_same(to_upper_case(source), upper, "upper case");
+    expect_same(to_lower_case(source), lower, "lower case");
+    expect_same(normalise_full_width(source), normalised, "full width");
   }
-  expect_same(to_byte_list(source), reference::byte_list(source), "byte list");
-  expect_same(to_hex_dump(source), reference::hex_dump(source), "hex dump");
-  expect_same(from_byte_list(source), reference::from_byte_list(source), "from byte list");
-  expect_same(to_upper_case(source), reference::convert_case(source, true), "upper case");
-  expect_same(to_lower_case(source), reference::convert_case(source, false), "lower case");
-  expect_same(normalise_full_width(source), reference::normalise_full_width(source), "full width");
   return 0;
 }

@@ -1,70 +1,16 @@
-#include <algorithm>  // std::copy
-#include <array>
-#include <bit>  // std::countr_zero
-#include <cstdint>
-#include <cstring>  // memcpy
-
-#include "text/blocks.hpp"
-#include "text/bytes.hpp"
 #include "text/commands.hpp"
-#include "text/scan.hpp"
+#include "text/kernels.hpp"
 #include "text/stream.hpp"
-#include "text/words.hpp"
 
 namespace mosuo {
 namespace {
-
-// The written form of each byte value followed by its separator, at most
-// four characters, so that one four-byte store writes it.
-struct byte_form {
-  char chars[4];
-  std::uint8_t size;  // with the separator
-};
-
-template <char Separator>
-constexpr std::array<byte_form, 256> decimal_forms = [] {
-  std::array<byte_form, 256> forms{};
-  for (int v = 0; v < 256; ++v) {
-    byte_form& f = forms[v];
-    if (v >= 100) f.chars[f.size++] = static_cast<char>('0' + v / 100);
-    if (v >= 10) f.chars[f.size++] = static_cast<char>('0' + v / 10 % 10);
-    f.chars[f.size++] = static_cast<char>('0' + v % 10);
-    f.chars[f.size++] = Separator;
-  }
-  return forms;
-}();
-
-template <char Separator>
-constexpr std::array<byte_form, 256> hex_forms = [] {
-  constexpr char digits[] = "0123456789ABCDEF";
-  std::array<byte_form, 256> forms{};
-  for (int v = 0; v < 256; ++v) {
-    byte_form& f = forms[v];
-    if (v >= 16) f.chars[f.size++] = digits[v / 16];  // no leading zero
-    f.chars[f.size++] = digits[v % 16];
-    f.chars[f.size++] = Separator;
-  }
-  return forms;
-}();
-
-// Each byte's form with its separator, written at `p`; returns the end, past
-// the separator after the last form. Each store writes four bytes, the next
-// overwriting what lies past the form, so `p` needs four bytes of room a byte.
-char* write_forms(text_view source, const std::array<byte_form, 256>& forms, char* p) {
-  for (const char byte : source) {
-    const byte_form& f = forms[static_cast<unsigned char>(byte)];
-    std::memcpy(p, f.chars, sizeof f.chars);
-    p += f.size;
-  }
-  return p;
-}
 
 // The byte list: the opening brace before the first byte, a comma between two
 // bytes, also where a block ends, and the closing brace at the end.
 char* byte_list_block(text_view block, bool ends, stream_state& state, char* out) {
   if (!block.empty()) {
     *out++ = state.begun ? ',' : '{';
-    out = write_forms(block, decimal_forms<','>, out) - 1;  // no comma after the last
+    out = active_kernels().write_decimal_forms(block, out) - 1;  // no comma after the last
     state.begun = true;
   }
   if (ends) {
@@ -79,15 +25,7 @@ char* hex_block(text_view block, bool, stream_state& state, char* out) {
   if (block.empty()) return out;
   if (state.begun) *out++ = ' ';
   state.begun = true;
-  return write_forms(block, hex_forms<' '>, out) - 1;  // no space after the last
-}
-
-// A whole text is one block that ends it.
-text convert_whole(const stream_form& form, text_view source) {
-  stream_state state;
-  text out(stream_room(form, source.size(), state), '\0');
-  out.resize(static_cast<std::size_t>(form.convert(source, true, state, out.data()) - out.data()));
-  return out;
+  return active_kernels().write_hex_forms(block, out) - 1;  // no space after the last
 }
 
 }  // namespace
@@ -103,269 +41,43 @@ text to_hex_dump(text_view source) {
   return convert_whole(hex_stream, source);
 }
 
-namespace {
-
-// Reads one piece of a byte list as the leading decimal number of its
-// full-width-folded text: blanks, an optional sign, digits, wrapping modulo
-// 2^32. Fed one folded character at a time.
-class number_reader {
- public:
-  void feed(unsigned char c) {
-    switch (phase_) {
-      case phase::blanks:
-        if (is_number_blank(c)) return;
-        if (c == '+' || c == '-') {
-          negative_ = c == '-';
-          phase_ = phase::digits;
-          return;
-        }
-        [[fallthrough]];
-      case phase::digits:
-        if (c >= '0' && c <= '9') {
-          value_ = value_ * 10 + (c - '0');
-          phase_ = phase::digits;
-        } else {
-          phase_ = phase::done;
-        }
-        return;
-      case phase::done:
-        return;
-    }
-  }
-  // The common case first: a digit, where one may stand.
-  void feed_digit(unsigned digit) {
-    if (phase_ == phase::done) return;
-    value_ = value_ * 10 + digit;
-    phase_ = phase::digits;
-  }
-  void feed_other_character() { phase_ = phase::done; }
-  std::uint8_t byte() const { return static_cast<std::uint8_t>(negative_ ? 0u - value_ : value_); }
-
- private:
-  enum class phase { blanks, digits, done };
-  phase phase_ = phase::blanks;
-  bool negative_ = false;
-  std::uint32_t value_ = 0;
-};
-
-}  // namespace
-
-// Every brace anywhere goes; the rest splits at commas into pieces, each the
-// byte of its leading number; the text ends at the first zero byte. One pass:
-// removing braces and splitting at commas keep every other character where
-// character stepping found it.
 text from_byte_list(text_view source) {
-  text out;
-  out.reserve(source.size() / 2 + 1);  // each byte needs a digit and a comma but the last
-  number_reader piece;
-  bool piece_open = false;  // bytes after the last comma, braces aside
-  for (std::size_t i = 0; i < source.size(); ++i) {
-    const auto c = static_cast<unsigned char>(source[i]);
-    if (static_cast<unsigned>(c - '0') < 10) {  // the most common by far
-      piece.feed_digit(c - '0');
-      piece_open = true;
-      continue;
-    }
-    if (c == '{' || c == '}') continue;
-    if (c == ',') {
-      if (piece.byte() == 0) return out;
-      out.push_back(static_cast<char>(piece.byte()));
-      piece = {};
-      piece_open = false;
-      continue;
-    }
-    piece_open = true;
-    if (!is_lead_byte(c)) {
-      piece.feed(c);
-    } else if (character_width(source, i) == 2) {
-      const unsigned char single =
-          full_width_single_byte(c, static_cast<unsigned char>(source[++i]));
-      single ? piece.feed(single) : piece.feed_other_character();
-    }  // a lone lead byte at the end folds to nothing
-  }
-  if (piece_open && piece.byte() != 0) out.push_back(static_cast<char>(piece.byte()));
+  // each byte needs a digit and a comma but the last; the kernel writes
+  // sixteen bytes at a time. The room is made at once: its zeros are a pass
+  // over half the list's length.
+  text out(source.size() / 2 + 1 + 16, '\0');
+  out.resize(
+      static_cast<std::size_t>(active_kernels().read_byte_list(source, out.data()) - out.data()));
   return out;
 }
 
 namespace {
 
-// The rows of GBK that hold letter pairs: capitals from `first` to `last`,
-// each small letter `offset` above its capital.
-struct letter_row {
-  unsigned char lead, first, last, offset;
-};
-constexpr letter_row letter_rows[] = {
-    {0xA3, 0xC1, 0xDA, 0x20},  // full-width Latin
-    {0xA6, 0xA1, 0xB8, 0x20},  // Greek
-    {0xA7, 0xA1, 0xC1, 0x30},  // Cyrillic
-};
-constexpr std::size_t row_count = std::size(letter_rows) + 1;  // row 0: no letters
-
-// For a lead byte, its letter row (1 to 3), or 0.
-constexpr std::array<std::uint8_t, 256> row_of_lead = [] {
-  std::array<std::uint8_t, 256> rows{};
-  for (std::size_t r = 0; r < std::size(letter_rows); ++r)
-    rows[letter_rows[r].lead] = static_cast<std::uint8_t>(r + 1);
-  return rows;
-}();
-
-// For a letter row and a second byte, what to add to the second byte.
-template <bool Upper>
-constexpr std::array<std::array<std::uint8_t, 256>, row_count> second_byte_change = [] {
-  std::array<std::array<std::uint8_t, 256>, row_count> change{};
-  for (std::size_t r = 0; r < std::size(letter_rows); ++r) {
-    const letter_row& row = letter_rows[r];
-    for (int capital = row.first; capital <= row.last; ++capital) {
-      if (Upper) {
-        change[r + 1][capital + row.offset] = static_cast<std::uint8_t>(-row.offset);
-      } else {
-        change[r + 1][capital] = row.offset;
-      }
-    }
-  }
-  return change;
-}();
-
-// The ASCII letters of a block changed, but none that is a second byte,
-// written whole at `out`.
-template <bool Upper>
-void write_ascii_case(const blocks::text_block& b, char* out) {
-  constexpr unsigned char from_low = Upper ? 'a' : 'A', from_high = Upper ? 'z' : 'Z';
-  // Only a second byte below 0x80 can be a letter: in most text there is none.
-  const std::uint64_t kept = b.chars.second_bytes & ~b.bytes.high;
-#if defined(MOSUO_SSE2_BLOCKS)
-  // Moved so that the first letter is the smallest signed byte, the letters
-  // are the bytes below a bound, found by one signed comparison; each changes
-  // by 0x20.
-  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - from_low));
-  const __m128i bound = _mm_set1_epi8(static_cast<char>(0x80 + (from_high - from_low) + 1));
-  const __m128i change = _mm_set1_epi8(0x20);
-  for (int k = 0; k < 4; ++k) {
-    const __m128i part = b.bytes.parts[k];
-    __m128i letters = _mm_and_si128(_mm_cmplt_epi8(_mm_add_epi8(part, shift), bound), change);
-    if (kept != 0) {
-      const std::uint64_t bits = kept >> (16 * k);
-      const __m128i kept_bytes = _mm_set_epi64x(
-          static_cast<long long>(blocks::spread_bits[(bits >> 8) & 0xFF]),
-          static_cast<long long>(blocks::spread_bits[bits & 0xFF]));  // 0x01 where kept
-      letters = _mm_andnot_si128(_mm_cmpgt_epi8(kept_bytes, _mm_setzero_si128()), letters);
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * k), _mm_xor_si128(part, letters));
-  }
-#else
-  constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  for (int k = 0; k < 8; ++k) {
-    const std::uint64_t word = b.bytes.word(k);
-    const std::uint64_t kept_bytes = blocks::spread_bits[(kept >> (8 * k)) & 0xFF] * 0x80;
-    const std::uint64_t letters =
-        words::in_range(word & low7, from_low, from_high) & ~(word & words::highs) & ~kept_bytes;
-    words::store(out + 8 * k, word ^ (letters >> 2));  // 0x80 >> 2 = 0x20
-  }
-#endif
+char* upper_case_block(text_view block, bool, stream_state&, char* out) {
+  active_kernels().write_upper_case(block, out);
+  return out + block.size();
 }
-
-// The case change of `source` written at `out`, which has room for a block
-// after it. The block masks tell which bytes are second bytes, so the ASCII
-// letters of a block change at once, and only the second bytes after the rare
-// lead bytes of the letter rows are visited one by one.
-template <bool Upper>
-void convert_case(text_view source, char* const out) {
-  const auto& change = second_byte_change<Upper>;
-  unsigned char carried_lead = 0;  // a lead byte of a letter row that ended the block before
-  blocks::for_each_block(source, false, [&](const blocks::text_block& b) {
-    char* const to = out + b.offset;
-    write_ascii_case<Upper>(b, to);
-    // the rows' leads, A3 to A7; A4 and A5 change nothing
-    const std::uint64_t row_leads = b.bytes.between(0xA3, 0xA7) & b.chars.leads;
-    // The second bytes change in the output, where they stand unchanged. The
-    // first changes without a branch, which text where the rows' characters
-    // come and go would mispredict: with none, the block's last byte changes
-    // by nothing. A lone lead byte at the end meets a zero byte past the
-    // text, which no row changes.
-    auto change_second = [&](int k, unsigned char keep) {
-      const auto lead = k == 0 ? carried_lead : static_cast<unsigned char>(b.bytes.bytes[k - 1]);
-      const auto second = static_cast<unsigned char>(to[k]);
-      to[k] = static_cast<char>(second + (change[row_of_lead[lead]][second] & keep));
-    };
-    std::uint64_t seconds = (row_leads << 1) | std::uint64_t{carried_lead != 0};
-    change_second(std::countr_zero(seconds | std::uint64_t{1} << 63),
-                  static_cast<unsigned char>(0u - (seconds != 0)));  // arithmetic, not a branch
-    for (seconds &= seconds - 1; seconds != 0; seconds &= seconds - 1) {
-      change_second(std::countr_zero(seconds), 0xFF);
-    }
-    carried_lead = row_leads >> 63 != 0 ? static_cast<unsigned char>(b.bytes.bytes[63]) : 0;
-  });
-}
-
-template <bool Upper>
-text convert_case(text_view source) {
-  text out(source.size() + blocks::size, '\0');  // room for the last block written whole
-  convert_case<Upper>(source, out.data());
-  out.resize(source.size());
-  return out;
-}
-
-template <bool Upper>
-char* case_block(text_view block, bool, stream_state&, char* out) {
-  convert_case<Upper>(block, out);
+char* lower_case_block(text_view block, bool, stream_state&, char* out) {
+  active_kernels().write_lower_case(block, out);
   return out + block.size();
 }
 
 }  // namespace
 
-const stream_form upper_case_stream = {1, case_block<true>};
-const stream_form lower_case_stream = {1, case_block<false>};
+const stream_form upper_case_stream = {1, upper_case_block};
+const stream_form lower_case_stream = {1, lower_case_block};
 
 text to_upper_case(text_view source) {
-  return convert_case<true>(source);
+  return convert_whole(upper_case_stream, source);
 }
 text to_lower_case(text_view source) {
-  return convert_case<false>(source);
+  return convert_whole(lower_case_stream, source);
 }
 
 namespace {
 
-// Hands the normalised text to `emit` in pieces. One pass does what replacing
-// each of the three characters in turn does: a two-byte character becoming
-// one byte leaves every later boundary in place.
-template <typename Emit>
-void normalise_full_width_pieces(text_view source, Emit emit) {
-  scan::boundary_tracker boundaries(source, 0);
-  std::size_t copied = 0;
-  for (std::size_t pos = 0;;) {
-    const std::size_t c = scan::find_byte(source, pos, 0xA3);
-    if (c + 1 >= source.size()) break;
-    if (!boundaries.at(c)) {
-      pos = c + 1;
-      continue;
-    }
-    pos = c + 2;
-    boundaries.restart_at(pos);
-    char ascii = 0;
-    switch (static_cast<unsigned char>(source[c + 1])) {
-      case 0xFB:
-        ascii = '{';
-        break;
-      case 0xFD:
-        ascii = '}';
-        break;
-      case 0xAC:
-        ascii = ',';
-        break;
-      default:
-        continue;
-    }
-    emit(source.substr(copied, c - copied));
-    emit(text_view(&ascii, 1));
-    copied = pos;
-  }
-  emit(source.substr(copied));
-}
-
 char* full_width_block(text_view block, bool, stream_state&, char* out) {
-  normalise_full_width_pieces(
-      block, [&](text_view piece) { out = std::copy(piece.begin(), piece.end(), out); });
-  return out;
+  return active_kernels().write_full_width_normalised(block, out);
 }
 
 }  // namespace
@@ -373,10 +85,7 @@ char* full_width_block(text_view block, bool, stream_state&, char* out) {
 const stream_form full_width_stream = {1, full_width_block};
 
 text normalise_full_width(text_view source) {
-  text out;
-  out.reserve(source.size());
-  normalise_full_width_pieces(source, [&](text_view piece) { out.append(piece); });
-  return out;
+  return convert_whole(full_width_stream, source);
 }
 
 }  // namespace mosuo

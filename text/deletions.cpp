@@ -1,82 +1,23 @@
-#include <bit>  // std::countr_zero
 #include <cstdint>
-#include <cstring>  // memcpy, memset
-#include <memory>   // make_unique_for_overwrite
 
-#include "text/blocks.hpp"
+#include "text/blocks/masks.hpp"  // blocks::size
+#include "text/character_marks.hpp"
 #include "text/commands.hpp"
+#include "text/kernels.hpp"
 #include "text/primitives.hpp"
 #include "text/scan.hpp"
 #include "text/stream.hpp"
-#include "text/words.hpp"
+#include "text/written_text.hpp"
 
 namespace mosuo {
 namespace {
 
-// Marks which of the first `length` bytes start a character, the first
-// starting one if `boundary`. Whole blocks are read and marked where `bytes`
-// holds them, so up to a block of marks may be written past `length`, but
-// never past the end of `bytes`.
-void mark_characters(text_view bytes, std::size_t length, bool boundary, std::uint8_t* marks) {
-  const std::size_t whole_blocks = (length + blocks::size - 1) / blocks::size * blocks::size;
-  blocks::for_each_block(
-      bytes.substr(0, whole_blocks), !boundary, [&](const blocks::text_block& b) {
-        std::uint8_t last_marks[blocks::size];
-        const bool whole = b.present == blocks::all_bytes;
-        std::uint8_t* to = whole ? marks + b.offset : last_marks;
-        for (int k = 0; k < 8; ++k) {
-          words::store(reinterpret_cast<char*>(to + 8 * k),
-                       blocks::spread_bits[~(b.chars.second_bytes >> (8 * k)) & 0xFF]);
-        }
-        if (!whole) std::memcpy(marks + b.offset, last_marks, bytes.size() - b.offset);
-      });
-}
-
-// The repeated deletion of a sub-text of two different bytes below 0x80, CR
-// LF the most common, of a block that starts at a character boundary, written
-// at `out`: the stack needs no marks, since removing two single-byte
-// characters at a boundary leaves every other byte starting a character or
-// not as it did in the source, and the only bytes a `second` byte can remove
-// are the `first` bytes at the top that start characters, counted as `open`.
-// Any other byte closes them, so between two `first` bytes the text moves in
-// bulk; the block masks tell where the `first` bytes are and which start
-// characters. The `held` open `first` bytes of the blocks before come first;
-// those open at the end are held in turn, unwritten, unless the text `ends`.
-// `out` has room for `held` bytes and the block's.
-char* delete_pairs(text_view block, char first, char second, bool ends, std::size_t& held,
-                   char* out) {
-  std::memset(out, first, held);
-  std::size_t read = 0, top = held, open = held;
-  auto move_up_to = [&](std::size_t end) {
-    for (; open > 0 && read < end && block[read] == second; --open, ++read) --top;
-    if (read < end) {
-      std::memcpy(out + top, block.data() + read, end - read);
-      top += end - read;
-      open = 0;
-    }
-  };
-  blocks::for_each_block(block, false, [&](const blocks::text_block& b) {
-    const auto byte = static_cast<unsigned char>(first);
-    for (std::uint64_t firsts = b.bytes.equal(byte) & b.present; firsts != 0;
-         firsts &= firsts - 1) {
-      const int k = std::countr_zero(firsts);
-      move_up_to(b.offset + static_cast<std::size_t>(k));
-      out[top++] = first;
-      open = (b.chars.second_bytes >> k & 1) != 0 ? 0 : open + 1;
-      read = b.offset + static_cast<std::size_t>(k) + 1;
-    }
-  });
-  move_up_to(block.size());
-  held = ends ? 0 : open;
-  return out + (top - held);
-}
-
+// Converted as the line breaks' stream form is, for any two different
+// single-byte characters.
 text repeated_pair_deletion(text_view source, char first, char second) {
-  text kept(source.size(), '\0');
-  std::size_t held = 0;
-  kept.resize(static_cast<std::size_t>(
-      delete_pairs(source, first, second, true, held, kept.data()) - kept.data()));
-  return kept;
+  return convert_whole(1, source, [&](text_view block, bool ends, stream_state& state, char* out) {
+    return active_kernels().delete_pairs(block, first, second, ends, state.held, out);
+  });
 }
 
 // Removes the leftmost occurrence of `sub` and searches again from the start,
@@ -85,24 +26,19 @@ text repeated_pair_deletion(text_view source, char first, char second) {
 // of the whole working text, and removing it may let a new one form across
 // the join, which the next bytes complete. Each kept byte remembers whether it
 // starts a character, since that depends only on the bytes before it.
-text repeated_deletion(text_view source, text_view sub, case_sense sense) {
-  if (sub.empty() || source.size() < sub.size()) return text(source);
-  // two different single-byte characters that no folding makes equal to others
-  const auto plain = [&](char c) {
-    const unsigned char small = ascii_lower(static_cast<unsigned char>(c));
-    return !is_lead_byte(static_cast<unsigned char>(c)) &&
-           (sense == case_sense::exact || small < 'a' || small > 'z');
-  };
-  if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
-    return repeated_pair_deletion(source, sub[0], sub[1]);
-  }
-  const scan::matcher pattern(sub, sense);
-  const std::size_t m = sub.size();
-  text kept(source);  // bytes [0, top) are the stack; the rest is scratch
-  // Bytes, not bits: faster. Each mark is written before it is read, so none
-  // is cleared first.
-  const auto starts_character = std::make_unique_for_overwrite<std::uint8_t[]>(source.size());
+// The stack is the result itself, its room made a step ahead of the top.
+text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) {
+  const std::size_t m = pattern.size();
+  character_marks starts_character(source.size());
+  text_writer stack(source.size() + blocks::size);
+  char* kept = stack.data();
   std::size_t top = 0, state = 0;
+  // room for `n` more bytes on the stack and a block past them
+  auto make_room = [&](std::size_t n) {
+    stack.written_to(kept + top);
+    stack.room(n + blocks::size);
+    kept = stack.data();
+  };
   auto next_is_boundary = [&] {
     return top == 0 || !second_byte_follows(starts_character[top - 1],
                                             static_cast<unsigned char>(kept[top - 1]));
@@ -117,12 +53,18 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
     return s;
   };
 
+  std::size_t room_to = 0;  // the stack has room for what the source holds up to here
   for (std::size_t read = 0; read < source.size();) {
+    if (read >= room_to) {
+      room_to = std::min(source.size(), read + text_writer::step_bytes);
+      make_room(room_to - read);
+    }
     if (state == 0) {  // bytes that cannot start a match move over in bulk
-      const std::size_t candidate = pattern.skip_to_candidate(source, read);
-      if (top != read) std::memcpy(kept.data() + top, source.data() + read, candidate - read);
-      mark_characters(source.substr(read), candidate - read, next_is_boundary(),
-                      starts_character.get() + top);
+      // up to the step's end: a first byte last in it is taken as a start,
+      // since the byte after it is not looked at
+      const std::size_t candidate =
+          active_kernels().copy_to_start(source.substr(0, room_to), read, pattern.start(),
+                                         next_is_boundary(), kept, starts_character, top);
       top += candidate - read;
       read = candidate;
       if (read == source.size()) break;
@@ -130,7 +72,7 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
     const auto byte = static_cast<unsigned char>(source[read++]);
     const bool boundary = next_is_boundary();
     kept[top] = static_cast<char>(byte);
-    starts_character[top++] = boundary;
+    starts_character.set(top++, boundary);
     state = pattern.step(state, pattern.canonical(byte, boundary));
     if (state == m) {
       if (starts_character[top - m]) {
@@ -141,8 +83,24 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
       }
     }
   }
-  kept.resize(top);
-  return kept;
+  stack.written_to(kept + top);
+  return std::move(stack).finish();
+}
+
+// The repeated deletion, with a faster path for the pairs of single-byte
+// characters.
+text repeated_deletion(text_view source, text_view sub, case_sense sense) {
+  if (sub.empty() || source.size() < sub.size()) return text(source);
+  // two different single-byte characters that no folding makes equal to others
+  const auto plain = [&](char c) {
+    const unsigned char small = ascii_lower(static_cast<unsigned char>(c));
+    return !is_lead_byte(static_cast<unsigned char>(c)) &&
+           (sense == case_sense::exact || small < 'a' || small > 'z');
+  };
+  if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
+    return repeated_pair_deletion(source, sub[0], sub[1]);
+  }
+  return repeated_deletion_on_stack(source, scan::matcher(sub, sense));
 }
 
 }  // namespace
@@ -154,13 +112,13 @@ text delete_spaces(text_view source) {
 namespace {
 
 char* spaces_block(text_view block, bool, stream_state&, char* out) {
-  return write_without_spaces(block, out);
+  return active_kernels().write_without_spaces(block, out);
 }
 
 // The CRs open at a block's end wait for the next block, which may begin with
 // the LFs that delete them.
 char* line_breaks_block(text_view block, bool ends, stream_state& state, char* out) {
-  return delete_pairs(block, '\r', '\n', ends, state.held, out);
+  return active_kernels().delete_pairs(block, '\r', '\n', ends, state.held, out);
 }
 
 }  // namespace

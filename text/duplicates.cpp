@@ -1,126 +1,51 @@
 #include <algorithm>  // std::count, std::min
 #include <bit>        // std::countl_zero, std::countr_zero, std::popcount
-#include <bitset>
 #include <cstdint>
-#include <vector>
 
 #include "text/blocks.hpp"
+#include "text/characters_met.hpp"
 #include "text/commands.hpp"
+#include "text/kernels.hpp"
 #include "text/line_hash.hpp"
 #include "text/line_set.hpp"
 #include "text/scan.hpp"  // boundary_tracker
 
 namespace mosuo {
-namespace {
-
-// The characters met so far, by key: a single-byte character's is its byte,
-// a double-byte character's its two bytes read as a 16-bit number, lead byte
-// low. For whole blocks there is a second table, of the keys of the two bytes
-// at any character's start: for a double-byte character its own key, for a
-// single-byte one its byte with the byte after it, so that one lookup answers
-// for two single-byte characters in a row. A byte a key rather than a bit:
-// the lookup is one load. Ignoring case marks both cases of a letter, so no
-// lookup folds.
-class character_set {
- public:
-  explicit character_set(case_sense sense) : folded_(sense == case_sense::ascii_folded) {}
-
-  // Not 0 if a character at `bytes` is new: a double-byte character, or a
-  // single-byte one and, if the byte after it is one too, that character.
-  std::uint8_t any_new(const char* bytes) const { return new_starts_[key(bytes)]; }
-  // Made when the first block is looked up whole: a short text never needs it.
-  void prepare_lookups() {
-    if (!new_starts_.empty()) return;
-    new_starts_.resize(0x10000);
-    for (unsigned k = 0; k < 0x10000; ++k) refresh(k);
-  }
-
-  // Whether the character is new; it is met from now on.
-  bool add_single(unsigned char byte) {
-    if (met_[byte]) return false;
-    meet_single(byte);
-    if (folded_ && (is_ascii_upper(byte) || is_ascii_upper(byte ^ 0x20))) meet_single(byte ^ 0x20);
-    return true;
-  }
-  bool add_pair(const char* bytes) {
-    const std::uint16_t k = key(bytes);
-    if (met_[k]) return false;
-    met_[k] = true;
-    if (!new_starts_.empty()) new_starts_[k] = 0;
-    return true;
-  }
-
- private:
-  static std::uint16_t key(const char* bytes) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[0]) |
-                                      static_cast<unsigned char>(bytes[1]) << 8);
-  }
-  bool single_is_new(unsigned byte) const { return byte < 0x80 && !met_[byte]; }
-  void refresh(unsigned k) {
-    const unsigned first = k & 0xFF, second = k >> 8;
-    new_starts_[k] = first >= 0x80 ? !met_[k] : single_is_new(first) || single_is_new(second);
-  }
-  void meet_single(unsigned byte) {
-    met_[byte] = true;
-    if (new_starts_.empty()) return;
-    // the keys that start with it or have it second
-    for (unsigned other = 0; other < 0x100; ++other) {
-      refresh(byte | other << 8);
-      refresh(other | byte << 8);
-    }
-  }
-
-  bool folded_;
-  std::bitset<0x10000> met_;
-  std::vector<std::uint8_t> new_starts_;  // not 0 while a character of the key is new
-};
-
-// Every other bit of each run of bits, from the run's first.
-constexpr std::uint64_t every_other(std::uint64_t bits) {
-  const std::uint64_t starts = bits & ~(bits << 1);
-  return (blocks::runs_from(bits, starts & blocks::even_bits) & blocks::even_bits) |
-         (blocks::runs_from(bits, starts & blocks::odd_bits) & blocks::odd_bits);
-}
-
-}  // namespace
 
 // Keeps the first copy of every character. A double-byte character stays or
 // goes whole; a lone lead byte at the end is a character of its own, which no
-// other character equals. Once most characters have been met, a block of 64
-// bytes is one lookup for each double-byte character and for each two
-// single-byte ones, and a single branch on all of them; only a block with a
-// new character, and the last, whose keys would read past the text, are
-// walked character by character.
+// other character equals. The blocks of 64 bytes whose characters have all
+// been met pass in bulk (the kernels' find_new_character_block); the others,
+// and the last, are walked character by character.
 text delete_repeated_characters(text_view source, case_sense sense) {
   constexpr std::size_t most_kept = 0x80 + 2 * 0x80 * 0x100 + 1;  // each character once
-  character_set met(sense);
+  characters_met met(sense);
+  if (source.size() > blocks::size) met.prepare_lookups();
   text result;
   result.reserve(std::min(source.size(), most_kept));
-  blocks::for_each_block(source, false, [&](const blocks::text_block& b) {
-    const char* bytes = b.bytes.bytes;
-    std::uint64_t pairs = b.chars.leads & b.present, lone = 0;
-    const std::uint64_t singles = b.present & ~b.chars.leads & ~b.chars.second_bytes;
-    const bool last = b.offset + blocks::size >= source.size();
-    if (last) {
-      // a lead byte last in the text has no second byte
-      lone = pairs & std::uint64_t{1} << (source.size() - 1 - b.offset);
-      pairs &= ~lone;
-    } else {
-      met.prepare_lookups();
-      std::uint8_t fresh = 0;
-      for (std::uint64_t m = every_other(singles) | pairs; m != 0; m &= m - 1)
-        fresh |= met.any_new(bytes + std::countr_zero(m));
-      if (!fresh) return;
-    }
-    for (std::uint64_t m = singles | pairs | lone; m != 0; m &= m - 1) {
-      const int k = std::countr_zero(m);
-      if (pairs >> k & 1) {
-        if (met.add_pair(bytes + k)) result.append(bytes + k, 2);
-      } else if (lone >> k & 1 || met.add_single(static_cast<unsigned char>(bytes[k]))) {
-        result.push_back(bytes[k]);
+  const auto find_new = active_kernels().find_new_character_block;
+  bool first_is_second_byte = false;
+  for (std::size_t at = 0; at < source.size();) {
+    at = find_new(source, at, first_is_second_byte, met);
+    // the block's characters, the last of them perhaps reaching into the next
+    const std::size_t end = std::min(at + blocks::size, source.size());
+    std::size_t k = at + (first_is_second_byte ? 1 : 0);
+    while (k < end) {
+      const char* c = source.data() + k;
+      if (!is_lead_byte(static_cast<unsigned char>(*c))) {
+        if (met.add_single(static_cast<unsigned char>(*c))) result.push_back(*c);
+        k += 1;
+      } else if (k + 1 == source.size()) {  // a lone lead byte at the end
+        result.push_back(*c);
+        k += 1;
+      } else {
+        if (met.add_pair(c)) result.append(c, 2);
+        k += 2;
       }
     }
-  });
+    first_is_second_byte = k > end;
+    at = end;
+  }
   return result;
 }
 

@@ -83,12 +83,12 @@ inline std::uint64_t mix_stepped_words(text_view text, std::size_t start, std::s
       bytes = padded;
     }
     const blocks::block block(bytes);
-    const blocks::characters c = blocks::step(block.high, first_is_second_byte);
+    const blocks::character_masks c = blocks::step(block.high, first_is_second_byte);
     first_is_second_byte = c.next_starts_with_second_byte;
     const std::uint64_t capitals = block.between('A', 'Z') & ~c.second_bytes;
     auto word = [&](std::size_t k, std::size_t count) {
       const std::uint64_t folded =
-          block.word(static_cast<int>(k)) | blocks::spread_bits[capitals >> 8 * k & 0xFF] << 5;
+          words::load(bytes + 8 * k) | blocks::spread_bits[capitals >> 8 * k & 0xFF] << 5;
       return folded & ~std::uint64_t{0} >> (64 - 8 * count);
     };
     const std::size_t left = end - at;

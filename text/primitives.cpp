@@ -2,14 +2,11 @@
 
 #include <algorithm>  // std::clamp
 
-#include "text/blocks.hpp"
 #include "text/scan.hpp"
+#include "text/stream.hpp"  // spaces_stream
 
 namespace mosuo {
 namespace {
-
-constexpr unsigned char space = 0x20;
-constexpr unsigned char full_width_space_byte = 0xA1;  // A1 A1
 
 // A 1-based start position as a 0-based scan start; below 1 counts as 1.
 std::size_t scan_start(position start) {
@@ -83,45 +80,8 @@ text_list text_split(text_view t, text_view delimiter) {
   return pieces;
 }
 
-namespace {
-
-// Writes the bytes of a word whose bit in `drop` is clear; returns the end.
-// Every byte is written and the output moves past the kept ones, so the
-// loop has no branch that the text could make hard to predict.
-char* keep_bytes(char* out, std::uint64_t word, unsigned drop) {
-  const unsigned keep = ~drop;
-  for (int k = 0; k < 8; ++k) {
-    out[0] = static_cast<char>(word >> (8 * k));
-    out += keep >> k & 1;
-  }
-  return out;
-}
-
-}  // namespace
-
 text text_remove_spaces(text_view t) {
-  text result(t.size() + blocks::size, '\0');  // room for the last block written whole
-  result.resize(static_cast<std::size_t>(write_without_spaces(t, result.data()) - result.data()));
-  return result;
-}
-
-char* write_without_spaces(text_view t, char* out) {
-  bool drop_first = false;  // the second byte of a full-width space begun in the block before
-  blocks::for_each_block(t, false, [&](const blocks::text_block& b) {
-    const std::uint64_t a1 = b.bytes.equal(full_width_space_byte);
-    const std::size_t next = b.offset + blocks::size;
-    const std::uint64_t a1_after =
-        (a1 >> 1) | (std::uint64_t{next < t.size() &&
-                                   static_cast<unsigned char>(t[next]) == full_width_space_byte}
-                     << 63);
-    const std::uint64_t full_width_leads = b.chars.leads & a1 & a1_after;
-    const std::uint64_t drop = (b.bytes.equal(space) & ~b.chars.second_bytes) | full_width_leads |
-                               (full_width_leads << 1) | std::uint64_t{drop_first} | ~b.present;
-    for (int k = 0; k < 8; ++k)
-      out = keep_bytes(out, b.bytes.word(k), static_cast<unsigned>(drop >> (8 * k)) & 0xFF);
-    drop_first = (full_width_leads >> 63) != 0;
-  });
-  return out;
+  return convert_whole(spaces_stream, t);
 }
 
 bool text_equal(text_view a, text_view b) {

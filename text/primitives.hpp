@@ -35,9 +35,6 @@ text_list text_split(text_view t, text_view delimiter);
 // The text without ASCII spaces and full-width spaces (A1 A1) at character
 // boundaries. Everything else stays, a lone lead byte at the end included.
 text text_remove_spaces(text_view t);
-// The same written at `out`, which has room for a block of 64 bytes past the
-// text's size; returns the end.
-char* write_without_spaces(text_view t, char* out);
 
 // Byte-wise equality; no case folding.
 bool text_equal(text_view a, text_view b);

@@ -1,45 +1,15 @@
 #include "text/scan.hpp"
 
-#include <bit>      // std::countr_zero
 #include <cstring>  // memchr
 
-#include "text/words.hpp"
+#include "text/kernels.hpp"
 
 namespace mosuo::scan {
-namespace {
-
-using words::zero_bytes;
-
-// Word-at-a-time scan for the first byte at which `hit` marks a zero byte.
-template <typename Hit, typename ByteHit>
-std::size_t scan_words(text_view text, std::size_t from, Hit hit, ByteHit byte_hit) {
-  const char* p = text.data() + from;
-  const char* end = text.data() + text.size();
-  for (; end - p >= 8; p += 8) {
-    if (const std::uint64_t mask = hit(words::load(p))) {
-      return static_cast<std::size_t>(p - text.data()) + std::countr_zero(mask) / 8;
-    }
-  }
-  for (; p < end; ++p) {
-    if (byte_hit(static_cast<unsigned char>(*p))) break;
-  }
-  return static_cast<std::size_t>(p - text.data());
-}
-
-}  // namespace
 
 std::size_t find_byte(text_view text, std::size_t from, unsigned char byte) {
   if (from >= text.size()) return text.size();
   const void* hit = std::memchr(text.data() + from, byte, text.size() - from);
   return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) : text.size();
-}
-
-std::size_t find_either(text_view text, std::size_t from, unsigned char a, unsigned char b) {
-  if (from >= text.size()) return text.size();
-  const std::uint64_t wa = words::ones * a, wb = words::ones * b;
-  return scan_words(
-      text, from, [=](std::uint64_t w) { return zero_bytes(w ^ wa) | zero_bytes(w ^ wb); },
-      [=](unsigned char c) { return c == a || c == b; });
 }
 
 matcher::matcher(text_view sub_text, case_sense sense)
@@ -52,6 +22,15 @@ matcher::matcher(text_view sub_text, case_sense sense)
         static_cast<char>(canonical(static_cast<unsigned char>(character[0]), true)));
     canonical_.append(character.substr(1));
   }
+  // a canonical small letter may stand in the text as its capital
+  auto with_capital = [&](unsigned char byte, unsigned char(&both)[2]) {
+    both[0] = byte;
+    both[1] =
+        folded_ && byte >= 'a' && byte <= 'z' ? static_cast<unsigned char>(byte - 0x20) : byte;
+  };
+  with_capital(static_cast<unsigned char>(canonical_[0]), start_.first);
+  start_.any_second = canonical_.size() == 1;
+  with_capital(static_cast<unsigned char>(canonical_[start_.any_second ? 0 : 1]), start_.second);
   for (std::size_t k = 1, border = 0; k < canonical_.size(); ++k) {
     while (border > 0 && canonical_[k] != canonical_[border]) border = border_[border];
     if (canonical_[k] == canonical_[border]) ++border;
@@ -66,11 +45,10 @@ std::size_t matcher::step(std::size_t state, unsigned char canonical_byte) const
 }
 
 std::size_t matcher::skip_to_candidate(text_view text, std::size_t from) const {
-  const auto first = static_cast<unsigned char>(canonical_[0]);
-  if (folded_ && first >= 'a' && first <= 'z') {
-    return find_either(text, from, first, static_cast<unsigned char>(first - 0x20));
+  if (start_.any_second && start_.first[0] == start_.first[1]) {
+    return find_byte(text, from, start_.first[0]);
   }
-  return find_byte(text, from, first);
+  return from >= text.size() ? text.size() : active_kernels().find_start(text, from, start_);
 }
 
 template <bool Folded>

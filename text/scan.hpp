@@ -42,8 +42,17 @@ class boundary_tracker {
 
 // Index of the first byte equal to `byte` in [from, text.size()), or the size.
 std::size_t find_byte(text_view text, std::size_t from, unsigned char byte);
-// The same for the first byte equal to either of two bytes.
-std::size_t find_either(text_view text, std::size_t from, unsigned char a, unsigned char b);
+
+// Where a match of a sub-text can begin: at a byte that may read as its first
+// canonical byte, `first` (the byte, and its capital where letters fold),
+// followed, unless `any_second`, by one that may read as its second. From
+// state 0 the matcher returns to state 0 over any other byte, and over a
+// first byte followed by another byte (having read that byte as it would
+// from state 0), so a scan may pass both in bulk.
+struct match_start {
+  unsigned char first[2], second[2];
+  bool any_second;  // a sub-text of one byte
+};
 
 // Finds a sub-text at the character boundaries of a scan, by Knuth-Morris-Pratt
 // over canonical bytes: with the folded sense, an ASCII capital that stands as a
@@ -71,8 +80,11 @@ class matcher {
   }
   // After a full match the machine goes on from the longest proper border.
   std::size_t after_match() const { return border_.back(); }
-  // From state 0, the first position at or after `from` whose byte can start
-  // a match; every byte before it leaves the machine in state 0.
+  // Where a match can begin (see match_start).
+  const match_start& start() const { return start_; }
+  // From state 0, the first position at or after `from` where a match can
+  // begin; the machine reading the bytes before it stays in state 0 or
+  // returns to it.
   std::size_t skip_to_candidate(text_view text, std::size_t from) const;
 
  private:
@@ -80,6 +92,7 @@ class matcher {
   std::size_t find_impl(text_view text, std::size_t from) const;
 
   std::string canonical_;
+  match_start start_;
   std::vector<std::size_t> border_;  // border_[k]: longest proper border of canonical_[0, k)
   bool folded_;
 };

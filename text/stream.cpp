@@ -17,7 +17,8 @@ text_view text_stream::convert(std::string_view piece, bool last) {
   text_view rest = piece.substr(0, size);
 
   // room for the waiting lead byte's character and for the rest, each a block
-  const std::size_t room = stream_room(form_, 2, state_) + stream_room(form_, rest.size(), state_);
+  const std::size_t room = stream_room(form_.bytes_per_byte, 2, state_) +
+                           stream_room(form_.bytes_per_byte, rest.size(), state_);
   if (out_.size() < room) out_.resize(room);
   char* const start = out_.data();
   char* out = start;

@@ -10,9 +10,11 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>  // move
 
-#include "text/blocks.hpp"  // blocks::size
+#include "text/blocks/masks.hpp"  // blocks::size
 #include "text/text.hpp"
+#include "text/written_text.hpp"
 
 namespace mosuo {
 
@@ -30,22 +32,46 @@ struct stream_form {
   // Writes the conversion of `block`, which starts and ends at character
   // boundaries or at the text's end, at `out` and returns the end of it.
   // `ends` is true for the block the text ends with, which may be empty.
-  // `out` has room for stream_room(form, block.size(), state) bytes.
+  // `out` has room for stream_room(bytes_per_byte, block.size(), state)
+  // bytes.
   char* (*convert)(text_view block, bool ends, stream_state& state, char* out);
 };
 
 // Room for a block's output: its bytes, the byte list's braces, the bytes
 // held back before it, and a block of 64 bytes that the block paths write
 // whole past the end.
-constexpr std::size_t stream_room(const stream_form& form, std::size_t block_size,
+constexpr std::size_t stream_room(std::size_t bytes_per_byte, std::size_t block_size,
                                   const stream_state& state) {
-  return form.bytes_per_byte * block_size + 2 + state.held + blocks::size;
+  return bytes_per_byte * block_size + 2 + state.held + blocks::size;
 }
 
 // How many bytes from the start of `bytes`, which starts at a character
 // boundary, end at one: all of them but a lead byte whose second byte is
 // still to come.
 std::size_t whole_characters(text_view bytes);
+
+// A whole text converted as one stream, a step at a time into the result,
+// each step's room made just before it is written (text/written_text.hpp):
+// the same bytes as converting it as one block that ends it. `convert` is a
+// stream form's, with `bytes_per_byte` its bound.
+template <typename Convert>
+text convert_whole(std::size_t bytes_per_byte, text_view source, Convert&& convert) {
+  stream_state state;
+  text_writer out(stream_room(bytes_per_byte, source.size(), state));
+  const std::size_t step = text_writer::step_bytes / bytes_per_byte;
+  for (;;) {
+    const bool ends = source.size() <= step;
+    const text_view block =
+        ends ? source : source.substr(0, whole_characters(source.substr(0, step)));
+    const std::size_t room = stream_room(bytes_per_byte, block.size(), state);
+    out.written_to(convert(block, ends, state, out.room(room)));
+    if (ends) return std::move(out).finish();
+    source.remove_prefix(block.size());
+  }
+}
+inline text convert_whole(const stream_form& form, text_view source) {
+  return convert_whole(form.bytes_per_byte, source, form.convert);
+}
 
 // A command's input as it arrives, in pieces cut anywhere, converted piece by
 // piece: a lead byte at the end of a piece waits for its second byte. The text

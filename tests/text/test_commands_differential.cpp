@@ -2,6 +2,11 @@
 // texts rich in the bytes that trip up stepping and folding.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // mismatch
+#include <random>
+#include <string>
+#include <vector>
+
 #include "command_reference.hpp"
 #include "random_text.hpp"
 #include "text/bytes.hpp"
@@ -25,6 +30,20 @@ TEST(CommandsDifferential, RepeatedDeletionEqualsTheSearchAndRemoveLoop) {
               reference::repeated_deletion(source, "\r\n", case_sense::exact));
     ASSERT_EQ(delete_tab_line_breaks(source),
               reference::repeated_deletion(source, "\t\r\n", case_sense::exact));
+  }
+}
+
+TEST(CommandsDifferential, LineBreaksInBlocksOfCrsAndLfsGoAsTheLoopDeletesThem) {
+  // whole blocks of CRs, LFs and lead bytes that take one with them, where
+  // pairs nest and meet across the blocks' edges
+  std::mt19937 rng(16);
+  constexpr char bytes[] = {'\r', '\r', '\n', 'a', '\xB0'};
+  for (int i = 0; i < 20000; ++i) {
+    std::string source(64 + rng() % 200, ' ');
+    for (char& c : source) c = bytes[rng() % sizeof bytes];
+    ASSERT_EQ(delete_line_breaks(source),
+              reference::repeated_deletion(source, "\r\n", case_sense::exact))
+        << testing::PrintToString(source);
   }
 }
 
@@ -90,6 +109,27 @@ TEST(CommandsDifferential, EveryDoubleByteCharacterChangesCaseAsThePlainRuleWher
   }
 }
 
+TEST(CommandsDifferential, LongByteListsReadBackAsThePlainRuleReadsThem) {
+  // Lists as the byte-list command writes them, blocks of them, with now and
+  // then a piece that is no plain byte: 0, past 255, more than three digits,
+  // empty, signed, with blanks, full-width digits or braces.
+  std::mt19937 rng(17);
+  const std::vector<std::string> odd = {"0",  "256", "1000", "0065", "",    "-1",       " 72",
+                                        "7 ", "+9",  "{",    "}",    "abc", "\xA3\xB7", "99999"};
+  for (int i = 0; i < 20000; ++i) {
+    std::string list = "{";
+    const int pieces = static_cast<int>(rng() % 150);
+    const unsigned odd_one_in = 2 + rng() % 200;
+    for (int k = 0; k < pieces; ++k) {
+      if (k > 0) list += ',';
+      list += rng() % odd_one_in == 0 ? odd[rng() % odd.size()] : std::to_string(1 + rng() % 255);
+    }
+    if (rng() % 2) list += '}';
+    ASSERT_EQ(from_byte_list(list), reference::from_byte_list(list))
+        << testing::PrintToString(list);
+  }
+}
+
 TEST(CommandsDifferential, NumbersReadAsThePlainRuleReadsThem) {
   random_text::generator gen(15);
   for (int i = 0; i < rounds; ++i) {
@@ -116,6 +156,10 @@ TEST(CommandsDifferential, LongTextsTakeTheBlockPathsToo) {
         << testing::PrintToString(source);
     ASSERT_EQ(to_lower_case(source), reference::convert_case(source, false))
         << testing::PrintToString(source);
+    ASSERT_EQ(normalise_full_width(source), reference::normalise_full_width(source))
+        << testing::PrintToString(source);
+    ASSERT_EQ(to_byte_list(source), reference::byte_list(source));
+    ASSERT_EQ(to_hex_dump(source), reference::hex_dump(source));
     ASSERT_EQ(delete_repeated_characters(source, sense),
               reference::repeated_characters(source, sense))
         << testing::PrintToString(source);
@@ -143,6 +187,58 @@ TEST(CommandsDifferential, ANewCharacterAmongKnownOnesIsFoundWhereverItStands) {
                   reference::repeated_characters(source, sense))
             << testing::PrintToString(source) << " letters " << sense;
       }
+    }
+  }
+}
+
+// Where two long results first differ, rather than both printed whole.
+testing::AssertionResult same_result(const std::string& got, const std::string& expected) {
+  const auto [g, e] = std::mismatch(got.begin(), got.end(), expected.begin(), expected.end());
+  if (g == got.end() && e == expected.end()) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "sizes " << got.size() << " and " << expected.size()
+                                     << ", first differ at " << g - got.begin();
+}
+
+TEST(CommandsDifferential, LongResultsAreWrittenAcrossTheirStepsAsThePlainRuleWritesThem) {
+  // Results are written a step of 16 KiB at a time, 4 KiB of the text where
+  // a byte takes four: at every 16 KiB of a text of 200 KB, a piece that a
+  // cut may split lies across the edge, at a few shifts.
+  struct piece {
+    const char* name;
+    std::string bytes;
+  };
+  const std::vector<piece> pieces = {
+      {"CRs before LFs", "\r\r\r\t\r\n\n\n"},
+      {"a lead byte and a letter", std::string{'\xD6', 'a', '\xD6', 'A'}},
+      {"full-width space and comma", "\xA1\xA1\xA3\xAC"},
+      {"tab, CR, LF nested", "\t\t\r\t\r\n\n\r\n"},
+      {"a byte list", "12,255,7,"},
+  };
+  std::string fill;
+  while (fill.size() < 200000) fill += "x\xD6\xD0 b, ";
+  for (const piece& p : pieces) {
+    for (const std::size_t shift : {1, 2, 5}) {
+      std::string source = fill;
+      for (std::size_t edge = 16384; edge + 16 < source.size(); edge += 16384) {
+        source.replace(edge - shift, p.bytes.size(), p.bytes);
+      }
+      SCOPED_TRACE(testing::Message() << p.name << ", shifted " << shift);
+      EXPECT_TRUE(same_result(delete_line_breaks(source),
+                              reference::repeated_deletion(source, "\r\n", case_sense::exact)));
+      EXPECT_TRUE(same_result(delete_tab_line_breaks(source),
+                              reference::repeated_deletion(source, "\t\r\n", case_sense::exact)));
+      const std::string lead_and_a = {'\xD6', 'a'};
+      EXPECT_TRUE(
+          same_result(delete_content(source, lead_and_a, case_sense::ascii_folded),
+                      reference::repeated_deletion(source, lead_and_a, case_sense::ascii_folded)));
+      EXPECT_TRUE(same_result(delete_spaces(source), reference::remove_spaces(source)));
+      EXPECT_TRUE(same_result(to_upper_case(source), reference::convert_case(source, true)));
+      EXPECT_TRUE(same_result(to_lower_case(source), reference::convert_case(source, false)));
+      EXPECT_TRUE(
+          same_result(normalise_full_width(source), reference::normalise_full_width(source)));
+      EXPECT_TRUE(same_result(to_byte_list(source), reference::byte_list(source)));
+      EXPECT_TRUE(same_result(to_hex_dump(source), reference::hex_dump(source)));
+      EXPECT_TRUE(same_result(from_byte_list(source), reference::from_byte_list(source)));
     }
   }
 }

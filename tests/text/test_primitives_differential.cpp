@@ -46,5 +46,22 @@ TEST(PrimitivesDifferential, SplitAndRemoveSpacesMatchReference) {
   }
 }
 
+TEST(PrimitivesDifferential, LongTextsTakeTheBlockScansToo) {
+  // matches that begin in one block and go on in the next, from any start
+  random_text::generator gen(4);
+  for (int i = 0; i < 5000; ++i) {
+    const std::string t = gen.long_text(300), sub = gen.sub_text(t, 4);
+    const position start = gen.number(-2, static_cast<int>(t.size()) + 2);
+    const case_sense sense = gen.sense();
+    ASSERT_EQ(text_find(t, sub, start, sense), reference::find(t, sub, start, sense))
+        << testing::PrintToString(t) << " sub " << testing::PrintToString(sub) << " start " << start
+        << " letters " << sense;
+    ASSERT_EQ(text_replace_all(t, sub, "#", start, sense),
+              reference::replace_all(t, sub, "#", start, sense))
+        << testing::PrintToString(t) << " sub " << testing::PrintToString(sub);
+    ASSERT_EQ(text_split(t, sub), reference::split(t, sub)) << testing::PrintToString(t);
+  }
+}
+
 }  // namespace
 }  // namespace mosuo

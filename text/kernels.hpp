@@ -1,0 +1,111 @@
+// The block loops of the commands, compiled once for each vector level a
+// processor may have, and the one choice among them: at start-up the widest
+// level the processor has is taken, or the one that the environment variable
+// MOSUO_KERNELS names (portable, sse2, avx2, avx512), and every command calls
+// through it. Each level gives the same bytes; the tests and the fuzzer check
+// every level against the plain references.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "text/text.hpp"
+
+namespace mosuo {
+
+class character_marks;
+class characters_met;
+namespace scan {
+struct match_start;
+}
+
+// From the narrowest: words of eight bytes, then vectors of 16, 32 and 64.
+enum class kernel_level { portable, sse2, avx2, avx512 };
+
+inline constexpr auto kernel_levels = std::to_array(
+    {kernel_level::portable, kernel_level::sse2, kernel_level::avx2, kernel_level::avx512});
+
+constexpr std::string_view name_of(kernel_level level) {
+  constexpr std::string_view names[] = {"portable", "sse2", "avx2", "avx512"};
+  return names[static_cast<int>(level)];
+}
+
+// For the tests: what a level's blocks see in a text, block by block, and
+// what they write.
+struct block_view {
+  std::size_t offset;
+  std::uint64_t present, high, leads, second_bytes;
+  std::uint64_t equal, between;  // the bytes equal to a byte, and within a range
+  std::string without_equal;     // the present bytes but those equal to it
+  std::string flipped;           // the block with the byte's bits flipped within the
+                                 // range, but not in it
+};
+
+struct kernels {
+  kernel_level level;
+
+  // Deletions (kernels/deletion_kernels.cpp). Each writes at `out`, which
+  // has room for a block of 64 bytes past the output, and returns the end.
+  char* (*write_without_spaces)(text_view text, char* out);
+  char* (*delete_pairs)(text_view piece, char first, char second, bool ends, std::size_t& held,
+                        char* out);
+  // The repeated deletion's bulk move (kernels/scan_kernels.cpp): copies the
+  // source from `from` up to the first place where a match can begin to
+  // `kept` from `top` on, with their marks, the first starting a character
+  // if `boundary`; returns that place, or the source's size. `kept` has room
+  // for a block past it.
+  std::size_t (*copy_to_start)(text_view source, std::size_t from, const scan::match_start& start,
+                               bool boundary, char* kept, character_marks& marks, std::size_t top);
+
+  // Conversions (kernels/conversion_kernels.cpp); `out` has room for a
+  // block of 64 bytes past the text's size.
+  void (*write_upper_case)(text_view text, char* out);
+  void (*write_lower_case)(text_view text, char* out);
+  // The full-width braces and comma as ASCII; returns the end.
+  char* (*write_full_width_normalised)(text_view text, char* out);
+  // Each byte's decimal form and a comma, or its hexadecimal form and a
+  // space (kernels/byte_forms.cpp); `out` has room for four bytes a byte and
+  // a block past them. Returns the end, past the last separator.
+  char* (*write_decimal_forms)(text_view text, char* out);
+  char* (*write_hex_forms)(text_view text, char* out);
+  // The bytes of a byte list (kernels/byte_list_reading.cpp), written at
+  // `out`, which has room for half the list's bytes and 17 more; returns
+  // the end.
+  char* (*read_byte_list)(text_view list, char* out);
+
+  // Repeated characters (kernels/duplicate_kernels.cpp): from `at`, a
+  // block's start, the start of the first block of 64 bytes that holds a
+  // character not met, or that has no byte after it; `first_is_second_byte`
+  // is carried through the blocks passed. `met`'s lookups are prepared.
+  std::size_t (*find_new_character_block)(text_view text, std::size_t at,
+                                          bool& first_is_second_byte, const characters_met& met);
+
+  // Scans (kernels/scan_kernels.cpp): the first place from `from` on where a
+  // match can begin, or the text's size.
+  std::size_t (*find_start)(text_view text, std::size_t from, const scan::match_start& start);
+
+  // For the tests (kernels/block_views.cpp): each block of the walk through
+  // `text`, with the masks for `byte` and the range from `low` to `high`.
+  std::vector<block_view> (*describe_blocks)(text_view text, bool first_is_second_byte,
+                                             unsigned char byte, unsigned char low,
+                                             unsigned char high);
+};
+
+// The kernels every command runs: chosen once, at start-up. A level forced
+// through MOSUO_KERNELS that this processor lacks is refused: the program
+// says so on standard error and ends with status 77, which the tests report
+// as skipped; a name that is no level ends it with status 2.
+const kernels& active_kernels();
+
+// Whether this processor, and this build, can run a level.
+bool processor_has(kernel_level level);
+
+// For the tests and the fuzzer: every command from now on runs this level,
+// which the processor must have. Not to be called while a command runs.
+void use_kernels(kernel_level level);
+
+}  // namespace mosuo
