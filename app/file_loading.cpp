@@ -11,7 +11,6 @@
 
 #include "app/user_texts.hpp"
 #include "encoding/to_gbk.hpp"
-#include "model/gap_buffer.hpp"  // the room a field's gap takes
 #include "text/bytes.hpp"
 
 namespace mosuo {
@@ -38,12 +37,6 @@ struct descriptor {
   }
 };
 
-// With room for the field's gap a text moves into a field uncopied.
-std::size_t with_gap_room(std::size_t size) {
-  return size +
-         static_cast<std::size_t>(field::gap_buffer::room_for(static_cast<std::int64_t>(size)));
-}
-
 // Whether the text of `bytes` ends within [from, end): at a zero byte, or in
 // UTF-16 at a zero unit.
 bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
@@ -52,14 +45,14 @@ bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
   return from + utf_16_text_size(bytes.substr(from)) < bytes.size();
 }
 
-// The GBK bytes of a file's bytes in `from`, with room for the field's gap:
-// never more than the file's own bytes (see to_gbk). Nothing when a malformed
-// sequence stopped a strict conversion.
+// The GBK bytes of a file's bytes in `from`: never more than the file's own
+// bytes (see to_gbk). Nothing when a malformed sequence stopped a strict
+// conversion.
 std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_malformed malformed,
                               std::int64_t& replaced) {
   to_gbk conversion(from, malformed);
   text gbk;
-  gbk.reserve(with_gap_room(bytes.size()));
+  gbk.reserve(bytes.size());
   conversion.convert(bytes, true, gbk);
   if (conversion.stopped()) return std::nullopt;
   replaced = conversion.replaced();
@@ -89,10 +82,8 @@ loaded_file load_file(const std::string& path, encoding chosen) {
   // size limit but memory.
   const auto length = static_cast<std::size_t>(info.st_size);
   std::string bytes;
-  // Bytes that may be the text itself take the field's gap with them; bytes
-  // to convert are freed once their GBK text has a buffer of its own.
-  const bool may_be_the_text = chosen == encoding::gbk || chosen == encoding::automatic;
-  bytes.reserve(may_be_the_text ? with_gap_room(length) : length);
+  // Bytes to convert are freed once their GBK text has a buffer of its own.
+  bytes.reserve(length);
   bool in_units = chosen == encoding::utf_16;
   while (bytes.size() < length) {
     const std::size_t got = bytes.size();

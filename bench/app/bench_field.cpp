@@ -23,7 +23,7 @@ const advance_table& advances() {
 constexpr advance field_width = 310 * pixel;  // a field of the window, less its margins
 
 void wrap(benchmark::State& state, const std::string& value) {
-  gap_buffer bytes;
+  piece_buffer bytes;
   bytes.assign(std::string(value));
   wrap_index lines(gbk_map(), advances());
   lines.set_width(field_width);
@@ -73,8 +73,8 @@ void type_in_the_middle(benchmark::State& state) {
 }
 BENCHMARK(type_in_the_middle)->Arg(100)->Unit(benchmark::kMicrosecond);
 
-// The first key after a command's write, once the field has opened its gap
-// when idle: it costs what any other key does, not a copy of the text.
+// The first key after a command's write: it costs what any other key does,
+// not a copy of the text.
 void first_key_after_a_write(benchmark::State& state) {
   field_document document(gbk_map(), advances());
   document.set_width(field_width);
@@ -83,7 +83,6 @@ void first_key_after_a_write(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     document.assign(std::string(corpus), {});
-    document.open_gap();  // as the field does when idle after the write
     const std::int64_t at = boundary_at_or_before(document.text(), document.size() / 2);
     state.ResumeTiming();
     document.replace(at, 0, "x", edit_kind::typing, {at, at});

@@ -10,4 +10,15 @@ advance_table::advance_table(const measure_single& single, measure_pair pair, ad
     single_[byte] = single(static_cast<unsigned char>(byte));
 }
 
+void advance_table::measure_all(const code_page_map& map) const {
+  for (unsigned index = 0; index < 65536; ++index)
+    if (map.pair_unit[index] != 0) pair(index);
+}
+
+advance_table advance_table::measured() const {
+  advance_table copy = *this;
+  copy.measure_pair_ = nullptr;
+  return copy;
+}
+
 }  // namespace mosuo::field

@@ -33,6 +33,12 @@ class advance_table {
   // A tab reaches the next tab stop after `x`.
   advance tab(advance x) const { return tab_stop_ - x % tab_stop_; }
 
+  // Measures every pair of the code page not measured yet.
+  void measure_all(const code_page_map& map) const;
+  // A copy of the widths that measures nothing itself, for another thread:
+  // after measure_all, every character of the code page is in it.
+  advance_table measured() const;
+
  private:
   std::array<advance, 256> single_{};
   measure_pair measure_pair_;

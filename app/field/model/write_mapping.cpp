@@ -5,8 +5,8 @@
 namespace mosuo::field {
 
 selection map_through_write(const text_ref& before, const text_ref& after, selection kept) {
-  const gap_buffer& old = before.bytes;
-  const gap_buffer& now = after.bytes;
+  const piece_buffer& old = before.bytes;
+  const piece_buffer& now = after.bytes;
   const std::int64_t old_size = old.size();
   const std::int64_t new_size = now.size();
   const std::int64_t shorter = std::min(old_size, new_size);
