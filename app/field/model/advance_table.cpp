@@ -10,9 +10,14 @@ advance_table::advance_table(const measure_single& single, measure_pair pair, ad
     single_[byte] = single(static_cast<unsigned char>(byte));
 }
 
-void advance_table::measure_all(const code_page_map& map) const {
-  for (unsigned index = 0; index < 65536; ++index)
+bool advance_table::measure_until(const code_page_map& map,
+                                  std::chrono::steady_clock::time_point deadline) const {
+  while (measured_up_to_ < pairs_.size()) {
+    const unsigned index = measured_up_to_++;
     if (map.pair_unit[index] != 0) pair(index);
+    if (index % 64 == 63 && std::chrono::steady_clock::now() > deadline) break;
+  }
+  return measured_up_to_ == pairs_.size();
 }
 
 advance_table advance_table::measured() const {

@@ -1,6 +1,7 @@
 #include "model/wrap_index.hpp"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace mosuo::field {
@@ -13,6 +14,9 @@ constexpr std::int64_t near_frontier = 256 * 1024;
 // is one, and holds this many lines past the place: a few screens.
 constexpr std::int64_t island_reach = 64 * 1024;
 constexpr std::int64_t island_lines_after = 256;
+// Measuring characters' widths for the other thread takes this long at most
+// each time, so that the window goes on meanwhile.
+constexpr auto measuring_at_a_time = std::chrono::milliseconds(8);
 
 }  // namespace
 
@@ -39,10 +43,12 @@ void wrap_index::restart(const piece_buffer& bytes, std::int64_t now) {
   if (!complete()) start_background();
 }
 
-// The other thread gets the widths of every character measured beforehand:
-// measuring is the window's, on this thread.
+// The other thread gets the widths of every character measured beforehand,
+// since measuring is the window's, on this thread: until they are, each
+// start measures some and poll() tries again.
 void wrap_index::start_background() {
-  advances_.measure_all(map_);
+  if (!advances_.measure_until(map_, std::chrono::steady_clock::now() + measuring_at_a_time))
+    return;
   background_.start(*bytes_, exact_.next, map_, advances_.measured(), width_);
   stream_shift_ = 0;
   stream_changed_from_ = unchanged;
@@ -171,7 +177,11 @@ void wrap_index::update(const piece_buffer& bytes, std::int64_t at, std::int64_t
 }
 
 bool wrap_index::poll() {
-  if (complete() || !background_.started()) return false;
+  if (complete()) return false;
+  if (!background_.started()) {
+    start_background();
+    return false;
+  }
   background_wrap::found found = background_.take();
   position_index& got = found.starts;
   const std::int64_t count = got.count();
@@ -316,7 +326,7 @@ void wrap_index::wrap_island(std::int64_t at, std::optional<std::int64_t> line) 
       at = exact_.next;  // the line lies further on than its estimated place
       continue;
     }
-    island_ = line_run{.next = restart};
+    island_ = line_run{.starts = {}, .next = restart};
     line_run& island = *island_;
     while (!island.ends_text && island.next <= at) grow(island);
     for (std::int64_t more = 0; more < island_lines_after && !island.ends_text; ++more)

@@ -167,7 +167,7 @@ void TextField::update_scroll_range() {
   bar->setRange(0, static_cast<int>(std::min<std::int64_t>(last_top, INT_MAX)));
   bar->setPageStep(visible_lines());
   bar->setSingleStep(1);
-  if (!document_->lines().complete() && !wrapping_.isActive()) wrapping_.start(50, this);
+  if (!document_->lines().complete() && !wrapping_.isActive()) wrapping_.start(20, this);
 }
 
 // The view keeps the text it shows while the numbers of its lines change.

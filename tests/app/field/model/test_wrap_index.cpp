@@ -173,8 +173,11 @@ TEST(WrapIndex, LinesWrappedLaterEqualLinesWrappedAtOnce) {
           const std::int64_t line = kept.lines.line_of(at);
           ASSERT_LT(line, kept.lines.line_count());
           ASSERT_LE(kept.lines.line_start(line), at);
-          if (at < size) ASSERT_GT(kept.lines.line_end(line, size), at);
-          if (at == size) ASSERT_EQ(line, kept.lines.line_count() - 1);
+          if (at < size) {
+            ASSERT_GT(kept.lines.line_end(line, size), at);
+          } else {
+            ASSERT_EQ(line, kept.lines.line_count() - 1);
+          }
           break;
         }
         case 4:
@@ -230,6 +233,48 @@ TEST(WrapIndex, LinesWrappedLaterEqualLinesWrappedAtOnce) {
         << (differ.first == got.end() ? -1 : *differ.first) << " instead of "
         << (differ.second == wanted.end() ? -1 : *differ.second);
   }
+}
+
+// The other thread needs every character's width, and measuring them all in
+// a real font takes half a second: a new text's first lines are wrapped and
+// shown first, the widths are measured a little at each poll, and then the
+// other thread wraps the rest as if they had been measured at once.
+TEST(WrapIndex, SlowMeasuringHoldsUpNeitherTheFirstLinesNorTheRest) {
+  const code_page_map map = testing::make_test_map();
+  std::int64_t measured = 0;
+  const advance_table advances(
+      [](unsigned char byte) { return byte == ' ' ? 4 * pixel : 8 * pixel; },
+      [&](unsigned) {
+        ++measured;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(10);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        return 16 * pixel;
+      },
+      40 * pixel);
+  std::string text;
+  for (int i = 0; i < 200000; ++i) text += i % 7 == 0 ? "\xD6\xD0 " : "ab ";
+  wrap_index lines(map, advances);
+  lines.set_width(120 * pixel);
+  piece_buffer bytes;
+  bytes.assign(std::string(text));
+  lines.restart(bytes, 4096);
+  EXPECT_FALSE(lines.complete());
+  EXPECT_LT(measured, 20000);  // the code page has about 24 000 pairs
+  EXPECT_GT(lines.line_count(), 100);
+  const auto waited = std::chrono::steady_clock::now();
+  while (!lines.complete()) {
+    ASSERT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(60));
+    lines.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  fixture fresh;
+  fresh.lines.set_width(120 * pixel);
+  fresh.bytes.assign(std::move(text));
+  fresh.lines.rebuild(fresh.bytes);
+  std::vector<std::int64_t> got;
+  for (std::int64_t k = 0; k < lines.line_count(); ++k) got.push_back(lines.line_start(k));
+  EXPECT_EQ(got, fresh.starts());
 }
 
 }  // namespace
