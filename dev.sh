@@ -13,7 +13,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           desktop-file-utils appstream librsvg2-bin dpkg-dev file man-db
           imagemagick libqt6svg6 xdotool python3
           qt6-translations-l10n libxcb1-dev openbox
-          qt6-base-private-dev)  # the accessibility test switches accessibility on
+          qt6-base-private-dev  # the accessibility test switches accessibility on
+          xclip python3-xlib)   # tests/app/random_input.sh: clipboard contents, pings
 
 install_missing() {
   local missing=() p

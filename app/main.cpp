@@ -4,14 +4,14 @@
 #include <QIcon>
 #include <memory>
 
-#include "app/fatal_notice.hpp"
-#include "app/file_chooser.hpp"
-#include "app/main_window.hpp"
-#include "app/notice_box.hpp"
-#include "app/qt_translations.hpp"
-#include "app/user_texts.hpp"
+#include "dialogs/fatal_notice.hpp"
+#include "dialogs/file_chooser.hpp"
+#include "dialogs/notice_box.hpp"
+#include "dialogs/qt_translations.hpp"
 #include "support/fatal_policy.hpp"
 #include "widget/code_page.hpp"
+#include "window/main_window.hpp"
+#include "window/window_texts.hpp"
 
 namespace {
 

@@ -1,11 +1,18 @@
 // The primitives and the panel's commands over the generated corpus, beside
-// memchr and memcpy over the same buffer as yardsticks.
+// memchr and memcpy over the same buffer as yardsticks. Each throughput is
+// also given as a percentage of memcpy's at the same size in the same run,
+// which other work on the machine weighs on alike. The corpus is 1, 10 and
+// 100 MB, or the sizes MOSUO_BENCH_SIZES lists (MOSUO_BENCH_SIZES=100,1000).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>  // getenv, strtoll
 #include <cstring>  // memchr, memcpy
+#include <map>
+#include <memory>  // unique_ptr
 #include <string>
+#include <vector>
 
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "text/commands.hpp"
 #include "text/primitives.hpp"
 
@@ -109,31 +116,91 @@ void command_full_width(benchmark::State& state) {
   measure(state, normalise_full_width);
 }
 
-// Sizes in megabytes.
-#define CORPUS_SIZES ->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)
-BENCHMARK(yardstick_memchr) CORPUS_SIZES;
-BENCHMARK(yardstick_memcpy) CORPUS_SIZES;
-BENCHMARK(find_rare) CORPUS_SIZES;
-BENCHMARK(find_rare_ignoring_case) CORPUS_SIZES;
-BENCHMARK(replace_all) CORPUS_SIZES;
-BENCHMARK(remove_spaces) CORPUS_SIZES;
-BENCHMARK(split_lines) CORPUS_SIZES;
-BENCHMARK(command_spaces) CORPUS_SIZES;
-BENCHMARK(command_line_breaks) CORPUS_SIZES;
-BENCHMARK(command_tab_line_breaks) CORPUS_SIZES;
-BENCHMARK(command_delete_1k) CORPUS_SIZES;
-BENCHMARK(command_delete_1m)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(command_repeated_characters) CORPUS_SIZES;
-BENCHMARK(command_repeated_lines) CORPUS_SIZES;
-BENCHMARK(command_repeated_lines_case_sensitive) CORPUS_SIZES;
-BENCHMARK(command_byte_list) CORPUS_SIZES;
-BENCHMARK(command_from_byte_list) CORPUS_SIZES;
-BENCHMARK(command_hex) CORPUS_SIZES;
-BENCHMARK(command_upper) CORPUS_SIZES;
-BENCHMARK(command_lower) CORPUS_SIZES;
-BENCHMARK(command_full_width) CORPUS_SIZES;
+std::vector<std::int64_t> corpus_megabytes() {
+  const char* listed = std::getenv("MOSUO_BENCH_SIZES");
+  if (!listed) return {1, 10, 100};
+  std::vector<std::int64_t> sizes;
+  for (char* end = nullptr;; listed = end + 1) {
+    const long long size = std::strtoll(listed, &end, 10);
+    if (end == listed) break;
+    if (size > 0) sizes.push_back(size);
+    if (*end != ',') break;
+  }
+  return sizes;
+}
+
+// Every corpus size from `Smallest` megabytes on.
+template <std::int64_t Smallest = 1>
+void corpus_sizes(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t size : corpus_megabytes())
+    if (size >= Smallest) b->Arg(size);
+  b->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(yardstick_memchr)->Apply(corpus_sizes);
+BENCHMARK(yardstick_memcpy)->Apply(corpus_sizes);
+BENCHMARK(find_rare)->Apply(corpus_sizes);
+BENCHMARK(find_rare_ignoring_case)->Apply(corpus_sizes);
+BENCHMARK(replace_all)->Apply(corpus_sizes);
+BENCHMARK(remove_spaces)->Apply(corpus_sizes);
+BENCHMARK(split_lines)->Apply(corpus_sizes);
+BENCHMARK(command_spaces)->Apply(corpus_sizes);
+BENCHMARK(command_line_breaks)->Apply(corpus_sizes);
+BENCHMARK(command_tab_line_breaks)->Apply(corpus_sizes);
+BENCHMARK(command_delete_1k)->Apply(corpus_sizes);
+BENCHMARK(command_delete_1m)->Apply(corpus_sizes<10>);
+BENCHMARK(command_repeated_characters)->Apply(corpus_sizes);
+BENCHMARK(command_repeated_lines)->Apply(corpus_sizes);
+BENCHMARK(command_repeated_lines_case_sensitive)->Apply(corpus_sizes);
+BENCHMARK(command_byte_list)->Apply(corpus_sizes);
+BENCHMARK(command_from_byte_list)->Apply(corpus_sizes);
+BENCHMARK(command_hex)->Apply(corpus_sizes);
+BENCHMARK(command_upper)->Apply(corpus_sizes);
+BENCHMARK(command_lower)->Apply(corpus_sizes);
+BENCHMARK(command_full_width)->Apply(corpus_sizes);
+
+// Passes every run on to the reporter the format asks for, with the counter
+// percent_of_memcpy added: its throughput as a share of memcpy's over a
+// corpus of the same size, the median where runs repeat. memcpy runs first.
+class memcpy_share : public benchmark::BenchmarkReporter {
+ public:
+  explicit memcpy_share(benchmark::BenchmarkReporter* shown) : shown_(shown) {}
+
+  bool ReportContext(const Context& context) override { return shown_->ReportContext(context); }
+  void ReportRuns(const std::vector<Run>& runs) override {
+    std::vector<Run> shared = runs;
+    for (Run& run : shared) {
+      const auto rate = run.counters.find("bytes_per_second");
+      if (rate == run.counters.end()) continue;
+      const std::string size = run.run_name.args;
+      if (run.run_name.function_name == "yardstick_memcpy" &&
+          (run.aggregate_name.empty() || run.aggregate_name == "median")) {
+        memcpy_rates_[size] = rate->second.value;
+      }
+      const bool comparable = run.aggregate_name.empty() || run.aggregate_name == "mean" ||
+                              run.aggregate_name == "median";
+      if (const auto memcpy_rate = memcpy_rates_.find(size);
+          comparable && memcpy_rate != memcpy_rates_.end()) {
+        run.counters["percent_of_memcpy"] = 100 * rate->second.value / memcpy_rate->second;
+      }
+    }
+    shown_->ReportRuns(shared);
+  }
+  void Finalize() override { shown_->Finalize(); }
+
+ private:
+  benchmark::BenchmarkReporter* shown_;
+  std::map<std::string, double> memcpy_rates_;  // by the corpus size, as the run names it
+};
 
 }  // namespace
 }  // namespace mosuo::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  mosuo::bench::memcpy_share reporter(benchmark::CreateDefaultDisplayReporter());
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

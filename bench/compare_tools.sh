@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # mosuo-cli against the standard byte-wise tools, as whole processes on the
 # same generated file. The two commands of a pair run alternately, five times
-# each, and each figure is the median, in MB of input a second, so that other
-# work on the machine weighs on both alike.
-#   bench/compare_tools.sh BUILD_DIR [MEGABYTES]
+# each (three above 100 MB), and each figure is the median, in MB of input a second, so that other
+# work on the machine weighs on both alike; the last column is how many times
+# as fast as the other tool mosuo-cli is.
+#   bench/compare_tools.sh BUILD_DIR [MEGABYTES]             # 100 MB, or 1000
 #   MOSUO_CLI=other/mosuo-cli bench/compare_tools.sh BUILD_DIR   # another build of the tool
 set -euo pipefail
 build=${1:?build folder, for example build/default}
 size=${2:-100}
 cli=${MOSUO_CLI:-$build/cli/mosuo-cli}
-runs=5
+runs=$((size > 100 ? 3 : 5))  # a gigabyte through od takes minutes
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$build/bench/write_corpus" "$size" > "$work/corpus.txt"
@@ -39,7 +40,7 @@ compare() {  # label, our command, their command
   done
   o=$(median "${ours[@]}")
   t=$(median "${theirs[@]}")
-  printf '%-16s mosuo-cli %5d MB/s   %-22s %5d MB/s   %d.%02d times as fast\n' \
+  printf '%-16s mosuo-cli %5d MB/s   %-22s %5d MB/s   %d.%02dx\n' \
     "$1" "$(rate "$o")" "$(cut -c1-22 <<< "$3")" "$(rate "$t")" $((t / o)) $((t * 100 / o % 100))
 }
 

@@ -1,105 +1,13 @@
 #include "cli/io.hpp"
 
-#include <sys/mman.h>  // mmap, munmap
-#include <sys/stat.h>  // fstat, for the size of a regular file
-#include <unistd.h>    // read, write, lseek, _exit
+#include <unistd.h>  // write
 
 #include <cerrno>
-#include <csignal>  // sigaction, SIGBUS
-#include <cstdint>  // uintptr_t
-#include <cstring>  // memcpy
 #include <string>
 
+#include "files/reading.hpp"
+
 namespace mosuo::cli {
-
-namespace {
-
-// A regular file of at least one byte: its size, or 0.
-std::size_t regular_file_size(int fd) {
-  struct stat info {};
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) return 0;
-  return static_cast<std::size_t>(info.st_size);
-}
-
-// The mapped input, for the handler of SIGBUS, which a read past the end of a
-// file cut short raises.
-struct mapped_input {
-  std::uintptr_t start = 0, end = 0;
-  std::string cut_short;  // written whole before the handler is set
-  int status = 0;
-};
-mapped_input mapped;
-
-void on_bus_error(int, siginfo_t* info, void*) {
-  const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  if (at >= mapped.start && at < mapped.end) {
-    (void)!write(STDERR_FILENO, mapped.cut_short.data(), mapped.cut_short.size());
-    _exit(mapped.status);
-  }
-  // Some other fault: the default action, when the instruction runs again.
-  signal(SIGBUS, SIG_DFL);
-}
-
-}  // namespace
-
-void whole_input::unmap::operator()(const char* bytes) const {
-  munmap(const_cast<char*>(bytes), size);
-  mapped.start = mapped.end = 0;
-}
-
-std::optional<whole_input> read_whole(int fd) {
-  // A regular file is read into one buffer of its size and a byte more, which
-  // tells that it grew; other inputs, and a file that grew, double it.
-  const std::size_t size = regular_file_size(fd);
-  std::size_t capacity = size > 0 ? size + 1 : std::size_t{1} << 16;
-  whole_input input;
-  input.buffer_ = std::make_unique_for_overwrite<char[]>(capacity);
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == capacity) {
-      capacity *= 2;
-      auto larger = std::make_unique_for_overwrite<char[]>(capacity);
-      std::memcpy(larger.get(), input.buffer_.get(), filled);
-      input.buffer_ = std::move(larger);
-    }
-    const ssize_t got = read(fd, input.buffer_.get() + filled, capacity - filled);
-    if (got > 0) {
-      filled += static_cast<std::size_t>(got);
-    } else if (got == 0) {
-      input.view_ = {input.buffer_.get(), filled};
-      return input;
-    } else if (errno != EINTR) {
-      return std::nullopt;
-    }
-  }
-}
-
-std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int status) {
-  // From the file's offset, as reading goes: a shell may have read the start
-  // of standard input already.
-  const std::size_t size = regular_file_size(fd);
-  const off_t offset = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
-  if (offset < 0 || static_cast<std::size_t>(offset) >= size) return read_whole(fd);
-  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  const std::size_t from = static_cast<std::size_t>(offset) / page * page;
-  void* bytes = mmap(nullptr, size - from, PROT_READ, MAP_PRIVATE, fd, static_cast<off_t>(from));
-  if (bytes == MAP_FAILED) return read_whole(fd);  // a file that cannot be mapped
-  lseek(fd, static_cast<off_t>(size), SEEK_SET);   // where reading to the end leaves it
-  whole_input input;
-  input.mapping_ = {static_cast<const char*>(bytes), whole_input::unmap{size - from}};
-  input.view_ = {input.mapping_.get() + (offset - from), size - static_cast<std::size_t>(offset)};
-
-  mapped.cut_short = cut_short;
-  mapped.status = status;
-  mapped.start = reinterpret_cast<std::uintptr_t>(bytes);
-  mapped.end = mapped.start + (size - from);
-  struct sigaction action {};
-  action.sa_sigaction = on_bus_error;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGBUS, &action, nullptr);
-  return input;
-}
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -116,16 +24,12 @@ bool write_all(int fd, std::string_view bytes) {
 std::optional<input_start> read_start(int fd, std::size_t size, bool fill) {
   input_start start;
   start.bytes.resize(size);
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = read(fd, start.bytes.data() + filled, size - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    filled += static_cast<std::size_t>(got);
-    start.ends = got == 0;
-    if (start.ends || !fill) break;
-  }
-  start.bytes.resize(filled);
+  const std::optional<std::size_t> got =
+      fill ? read_fully(fd, start.bytes) : read_some(fd, start.bytes);
+  if (!got) return std::nullopt;
+  // filling stops short only at the end; a single read says the end with 0
+  start.ends = fill ? *got < size : *got == 0;
+  start.bytes.resize(*got);
   return start;
 }
 
@@ -138,13 +42,10 @@ stream_end stream_command(const stream_form& form, const input_start& start, int
   bool last = start.ends;
   for (bool first = true; !stream.done(); first = false) {
     if (!first) {
-      const ssize_t got = read(in, block.get(), block_size);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return stream_end::read_failed;
-      }
-      piece = {block.get(), static_cast<std::size_t>(got)};
-      last = got == 0;
+      const std::optional<std::size_t> got = read_some(in, {block.get(), block_size});
+      if (!got) return stream_end::read_failed;
+      piece = {block.get(), *got};
+      last = *got == 0;
     }
     if (encoded) {
       gbk.clear();

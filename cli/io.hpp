@@ -1,9 +1,8 @@
-// Reading and writing for the batch tool: whole inputs, inputs block by block,
-// and output in large writes.
+// Streaming for the batch tool: an input's first bytes, then block by block,
+// and output in large writes. Whole inputs are read by whole_input.
 #pragma once
 
 #include <cstddef>
-#include <memory>  // unique_ptr
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,35 +11,6 @@
 #include "text/stream.hpp"
 
 namespace mosuo::cli {
-
-// Every byte of an input, read into a buffer of its own or mapped.
-class whole_input {
- public:
-  std::string_view view() const { return view_; }
-
- private:
-  struct unmap {
-    std::size_t size;
-    void operator()(const char* bytes) const;
-  };
-
-  std::string_view view_;
-  std::unique_ptr<char[]> buffer_;
-  std::unique_ptr<const char, unmap> mapping_{nullptr, unmap{0}};
-
-  friend std::optional<whole_input> read_whole(int fd);
-  friend std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int status);
-};
-
-// Every byte that can be read from `fd` up to its end; nullopt on a read
-// error (errno says why).
-std::optional<whole_input> read_whole(int fd);
-
-// The same, but a regular file is mapped rather than copied, which is faster
-// by far. A file that is cut short while it is mapped cannot be read past its
-// new end: there the program prints `cut_short` on standard error and ends
-// with `status`. One input is mapped at a time.
-std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int status);
 
 // All of `bytes` written to `fd`; false on a write error (errno says why).
 bool write_all(int fd, std::string_view bytes);

@@ -15,6 +15,8 @@
 
 #include "cli/encoded_io.hpp"
 #include "cli/io.hpp"
+#include "cli/piece_writer.hpp"
+#include "files/whole_input.hpp"
 #include "support/fatal_policy.hpp"
 #include "text/bytes.hpp"  // text_size
 #include "text/panel_commands.hpp"
@@ -139,7 +141,7 @@ int open_input(const std::string& path, std::string& problem) {
 }
 
 // The text of an input: its bytes up to the first zero byte.
-std::string_view text_of(const cli::whole_input& input) {
+std::string_view text_of(const whole_input& input) {
   return input.view().substr(0, text_size(input.view()));
 }
 
@@ -148,6 +150,14 @@ std::size_t block_size() {
   const char* set = std::getenv("MOSUO_CLI_BLOCK_SIZE");
   const unsigned long long size = set ? std::strtoull(set, nullptr, 10) : 0;
   return size > 0 ? static_cast<std::size_t>(size) : default_block_size;
+}
+
+// A result made of pieces of the input goes out from where they lie, so
+// that it needs no memory of its own.
+int write_in_pieces(const panel_command& command, const command_input& input) {
+  cli::piece_writer out(STDOUT_FILENO);
+  command.in_pieces(input, [&](text_view piece) { out.add(piece); });
+  return out.finish() ? 0 : output_failure();
 }
 
 int run(int argc, char** argv) {
@@ -203,20 +213,20 @@ int run(int argc, char** argv) {
   // Text ① is read first, so that where both name standard input it is text
   // ①'s and text ② is empty. A command that streams reads text ① last and
   // leaves standard input to it.
-  std::optional<cli::whole_input> whole_source;
+  std::optional<whole_input> whole_source;
   if (!command->streams) {
     // a file cut short under the program is an input that cannot be read
-    whole_source = cli::map_whole(
+    whole_source = map_whole(
         source, problem_line(read_problem(source_name, "it was cut short while being read")),
         bad_use);
     if (!whole_source) return fail(read_problem(source_name));
   }
-  std::optional<cli::whole_input> content;
+  std::optional<whole_input> content;
   if (content_path &&
       !(command->streams && is_standard_input(*content_path) && source == STDIN_FILENO)) {
     const int fd = open_input(*content_path, problem);
     if (fd < 0) return fail(problem);
-    content = cli::read_whole(fd);
+    content = read_whole(fd);
     if (!content) return fail(read_problem(*content_path));
     if (fd != STDIN_FILENO) close(fd);
   }
@@ -248,7 +258,7 @@ int run(int argc, char** argv) {
 
   // Each whole input as the GBK text the command takes, converted if need be.
   std::int64_t replaced = 0;
-  const auto text_in = [&](const std::string& path, const cli::whole_input& input,
+  const auto text_in = [&](const std::string& path, const whole_input& input,
                            std::string& converted,
                            std::optional<cli::encoded_io>& encoded) -> text_view {
     const std::string_view bytes = input.view();
@@ -270,7 +280,15 @@ int run(int argc, char** argv) {
       content && command->reads_content
           ? text_in(*content_path, *content, content_gbk, content_encoded)
           : text_view();
-  const text result = command->run({source_text, content_text, sense});
+  const command_input input{source_text, content_text, sense};
+  // a result made of pieces of text ① is written from them, unless it must be
+  // converted back first
+  if (command->in_pieces && !source_encoded) {
+    const int status = write_in_pieces(*command, input);
+    tell_replaced(replaced, 0);
+    return status;
+  }
+  const text result = command->run(input);
   std::string converted;
   if (source_encoded) source_encoded->output(result, true, converted);
   if (!cli::write_all(STDOUT_FILENO, source_encoded ? converted : result)) return output_failure();

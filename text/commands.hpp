@@ -4,6 +4,8 @@
 // "区分大小写" (see case_sense). Every command runs in time linear in its input.
 #pragma once
 
+#include <functional>  // std::function
+
 #include "text/text.hpp"
 
 namespace mosuo {
@@ -19,6 +21,10 @@ text delete_content(text_view source, text_view content, case_sense sense);
 // Duplicate removal.
 text delete_repeated_characters(text_view source, case_sense sense);
 text delete_repeated_lines(text_view source, case_sense sense);
+// The same result as pieces of the source, handed over in order as soon as
+// each is known: a caller that writes them out needs no room for the result.
+using piece_sink = std::function<void(text_view)>;
+void delete_repeated_lines(text_view source, case_sense sense, const piece_sink& piece);
 
 // Conversions.
 text to_byte_list(text_view source);    // {65,66}

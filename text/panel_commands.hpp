@@ -36,6 +36,9 @@ struct panel_command {
   // to the next is small (stream.hpp); nullptr where a block would need the
   // whole text before it.
   const stream_form* streams;
+  // The same command handing its result over as pieces of text ①, where its
+  // result is made of them (commands.hpp); nullptr elsewhere.
+  void (*in_pieces)(const command_input&, const piece_sink&) = nullptr;
 };
 
 // clang-format off
@@ -58,7 +61,10 @@ inline constexpr auto panel_commands = std::to_array<panel_command>({
     {"repeated-lines", "empty every line that repeats an earlier one, keeping its line break",
      false, true, panel_field::result,
      [](const command_input& in) { return delete_repeated_lines(in.source, in.sense); },
-     nullptr},
+     nullptr,
+     [](const command_input& in, const piece_sink& piece) {
+       delete_repeated_lines(in.source, in.sense, piece);
+     }},
     {"byte-list", "write the bytes as a list: {65,66}", false, false, panel_field::result,
      [](const command_input& in) { return to_byte_list(in.source); },
      &byte_list_stream},

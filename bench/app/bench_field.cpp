@@ -11,7 +11,7 @@
 #include <chrono>
 #include <thread>
 
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "model/field_document.hpp"
 #include "text/commands.hpp"
 #include "widget/code_page.hpp"

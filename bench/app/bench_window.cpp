@@ -28,12 +28,12 @@
 #include <string>
 #include <vector>
 
-#include "app/main_window.hpp"
-#include "corpus.hpp"
+#include "bench/corpus.hpp"
 #include "encoding/from_gbk.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
 #include "widget/text_field.hpp"
+#include "window/main_window.hpp"
 
 namespace {
 

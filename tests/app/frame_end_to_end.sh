@@ -12,15 +12,7 @@ here=$(dirname "$(realpath "$0")")
 source "$here/xvfb_session.sh" openbox xprop xdotool
 start_xvfb 1280x1024x24
 
-# openbox with the test's own settings; it writes nothing outside $work
-XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
-  openbox --sm-disable --config-file "$here/openbox-rc.xml" >"$work/openbox.log" 2>&1 &
-started+=($!)
-for _ in $(seq 100); do
-  xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-  sleep 0.1
-done
-xprop -root _NET_SUPPORTING_WM_CHECK | grep -q 'window id' || fail "openbox did not start: $(cat "$work/openbox.log")"
+start_openbox
 
 LANG=C.UTF-8 start_program "$program"
 window=$(wait_for_window "$title" | awk '/Window id:/ { print $4 }')

@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/main_window.hpp"
 #include "widget/text_field.hpp"
+#include "window/main_window.hpp"
 
 namespace mosuo::testing {
 

@@ -1,8 +1,8 @@
 # Sourced by the checks that drive the real program on a private X display:
 #   source xvfb_session.sh [TOOL...]
 # skips (status 77) when Xvfb, xwininfo or a named TOOL is missing, and defines
-# `work` (a scratch folder), fail, start_xvfb, start_program, wait_for_window
-# and `started` (more processes to end). On exit the program, what was
+# `work` (a scratch folder), fail, start_xvfb, start_openbox, start_program,
+# wait_for_window and `started` (more processes to end). On exit the program, what was
 # started and Xvfb end, and the folder goes.
 
 for tool in Xvfb xwininfo "$@"; do
@@ -48,6 +48,20 @@ start_xvfb() {  # SCREEN, as WIDTHxHEIGHTxDEPTH
     wait "$xvfb_pid" 2>/dev/null || true
   done
   fail "no Xvfb display would start: $(cat "$work/xvfb.log")"
+}
+
+# The openbox window manager with the tests' own settings, writing nothing
+# outside $work; returns once it manages the screen.
+start_openbox() {
+  XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data \
+    openbox --sm-disable --config-file "$(dirname "${BASH_SOURCE[0]}")/openbox-rc.xml" \
+    >"$work/openbox.log" 2>&1 &
+  started+=($!)
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
 # The program with the xcb platform, started from the scratch folder.

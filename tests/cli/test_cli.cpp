@@ -229,6 +229,24 @@ TEST_F(MosuoCli, EveryCommandWritesTheCoresBytesHoweverItsInputArrives) {
   }
 }
 
+TEST_F(MosuoCli, RepeatedLinesWritesItsPiecesOfTheInputInOrder) {
+  // pieces of every size: a line break alone, lines between repeats, and
+  // long runs of new lines, larger than the buffer that gathers small pieces
+  std::string input;
+  for (int k = 0; k < 30000; ++k) {
+    input += k % 3 == 0 ? "again\r\n" : "line " + std::to_string(k % 7 == 0 ? k : k % 5) + "\r\n";
+    if (k % 10000 == 0) input += std::string(100000, 'x') + std::to_string(k) + "\r\n";
+  }
+  for (const std::string args : {"repeated-lines", "repeated-lines --case-sensitive"}) {
+    const outcome o = run(args, input);
+    EXPECT_EQ(o.status, 0) << args << ": " << o.err;
+    EXPECT_TRUE(o.out == delete_repeated_lines(input, args.ends_with("sensitive")
+                                                          ? case_sense::exact
+                                                          : case_sense::ascii_folded))
+        << args;
+  }
+}
+
 TEST_F(MosuoCli, AReaderThatStopsEarlyEndsItAtOnceAndQuietly) {
   struct row {
     bool sigpipe_ignored;

@@ -157,6 +157,33 @@ TEST(DeleteRepeatedLines, WholeLinesEmptiedKeepingTheirBreaks) {
   }
 }
 
+TEST(DeleteRepeatedLines, TextsThatFillTheTableOddly) {
+  std::string equal_lines, line_breaks, ladder, ladder_expected;
+  for (int k = 0; k < 100000; ++k) equal_lines += "the same line\r\n";
+  for (int k = 0; k < 100000; ++k) line_breaks += "\r\n";
+  // every length of a line twice, the second time with its letters' case changed
+  for (int length = 0; length < 40; ++length) {
+    const std::string line(length, 'q'), capitals(length, 'Q');
+    ladder += line + "\r\n" + capitals + "\r\n";
+    ladder_expected += line + "\r\n\r\n";
+  }
+  EXPECT_EQ(delete_repeated_lines(equal_lines, exact), "the same line" + line_breaks);
+  EXPECT_EQ(delete_repeated_lines(line_breaks, ascii_folded), line_breaks);
+  EXPECT_EQ(delete_repeated_lines(ladder, ascii_folded), ladder_expected);
+  EXPECT_EQ(delete_repeated_lines(ladder, exact), ladder);
+}
+
+TEST(DeleteRepeatedLines, InPiecesOfTheSource) {
+  const std::string source = lines({"ab", "ab", "ab", "c", "ab", "c", "d"});
+  std::vector<std::string> pieces;
+  delete_repeated_lines(source, exact, [&](text_view piece) {
+    EXPECT_TRUE(piece.data() >= source.data() &&
+                piece.data() + piece.size() <= source.data() + source.size());
+    pieces.emplace_back(piece);
+  });
+  EXPECT_EQ(pieces, (std::vector<std::string>{"ab\r\n", "\r\n", "\r\nc\r\n", "\r\n", "\r\nd"}));
+}
+
 TEST(ByteListAndHexDump, PieceByPieceForms) {
   struct row {
     std::string source, byte_list, hex;

@@ -116,6 +116,34 @@ TEST(CommandsDifferential, LongTextsTakeTheBlockPathsToo) {
         << testing::PrintToString(source);
     ASSERT_EQ(to_lower_case(source), reference::convert_case(source, false))
         << testing::PrintToString(source);
+    ASSERT_EQ(delete_repeated_characters(source, sense),
+              reference::repeated_characters(source, sense))
+        << testing::PrintToString(source);
+    ASSERT_EQ(delete_repeated_lines(source, sense), reference::repeated_lines(source, sense))
+        << testing::PrintToString(source) << " letters " << sense;
+  }
+}
+
+// Once the characters of a text have all been met, a block is looked up a
+// key at a time, a key a double-byte character or two single-byte ones. A
+// new character may stand anywhere among them: first or second of a key,
+// across the end of a block, last in the text.
+TEST(CommandsDifferential, ANewCharacterAmongKnownOnesIsFoundWhereverItStands) {
+  const std::string zhong = "\xD6\xD0", wen = "\xCE\xC4";  // 中 文
+  std::string known;  // single-byte characters in runs of odd and even length
+  while (known.size() < 300) known += zhong + "ab" + wen + "cAd" + zhong + wen + "ab";
+  // 字, a character with 中's lead byte, 丄, and a lead byte alone: it takes the byte
+  // after it, or stands alone at the end
+  const std::vector<std::string> news = {"Z", "z", "\xD7\xD6", "\xD6\xD1", "\x81\x41", "\xD6"};
+  for (const std::string& character : news) {
+    for (std::size_t at = 0; at <= known.size(); ++at) {
+      const std::string source = known.substr(0, at) + character + known.substr(at);
+      for (const case_sense sense : {case_sense::exact, case_sense::ascii_folded}) {
+        ASSERT_EQ(delete_repeated_characters(source, sense),
+                  reference::repeated_characters(source, sense))
+            << testing::PrintToString(source) << " letters " << sense;
+      }
+    }
   }
 }
 

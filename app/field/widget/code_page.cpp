@@ -5,16 +5,13 @@
 
 #include <QChar>
 #include <algorithm>
-#include <cstdio>   // fprintf
-#include <cstdlib>  // abort
 #include <memory>
 
-#include "text/fatal.hpp"
+#include "encoding/icu_conversion.hpp"  // the code page's converter
 
 namespace mosuo::field {
 namespace {
 
-constexpr const char* code_page_name = "windows-936-2000";
 // Fed to the converter in pieces so that its 32-bit counters never overflow.
 constexpr qsizetype chunk_length = qsizetype{1} << 24;
 // The stand-ins the field keeps for bytes that are no character of their own.
@@ -23,27 +20,13 @@ constexpr char16_t lone_carriage_return_char = u'\u240D';  // "␍"
 constexpr char16_t line_break_char = u'\u2029';
 constexpr char16_t placeholder_base = u'\xDC00';
 
-struct converter_closer {
-  void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using converter_ptr = std::unique_ptr<UConverter, converter_closer>;
+using icu::check;
+using icu::converter_ptr;
 
 // With the callback below and room for the longest result, a conversion can
-// only fail for want of memory; anything else is a broken ICU, and a text is
-// never shortened quietly.
-void check(UErrorCode error) {
-  if (U_SUCCESS(error)) return;
-  if (error == U_MEMORY_ALLOCATION_ERROR) fatal(fatal_reason::out_of_memory);
-  std::fprintf(stderr, "mosuo: code page conversion failed: %s\n", u_errorName(error));
-  std::abort();
-}
-
-converter_ptr open_code_page() {
-  UErrorCode error = U_ZERO_ERROR;
-  converter_ptr converter(ucnv_open(code_page_name, &error));
-  check(error);  // the program checks at start that ICU's data has the code page
-  return converter;
-}
+// only fail for want of memory, which is fatal; a text is never shortened
+// quietly. The program checks at start that ICU's data has the code page.
+converter_ptr open_code_page() { return icu::open_converter(icu::gbk_name); }
 
 // One character of bytes as the code page reads it, or 0 when it is not
 // exactly one UTF-16 unit from all the bytes.
@@ -185,7 +168,7 @@ QString text_of(std::string_view bytes, odd_bytes_as odd) {
 
 bool code_page_available() {
   UErrorCode error = U_ZERO_ERROR;
-  const converter_ptr converter(ucnv_open(code_page_name, &error));
+  const converter_ptr converter(ucnv_open(icu::gbk_name, &error));
   return U_SUCCESS(error);
 }
 

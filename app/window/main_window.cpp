@@ -1,0 +1,335 @@
+#include "window/main_window.hpp"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProgressBar>
+#include <QScreen>
+#include <algorithm>
+#include <utility>  // exchange
+
+#include "controls/group_frame_style.hpp"
+#include "controls/transparent_label.hpp"
+#include "controls/wrapping_button.hpp"
+#include "widget/text_field.hpp"
+#include "window/window_frame.hpp"
+
+namespace mosuo {
+namespace {
+
+QString qs(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+constexpr const control_def& definition(std::string_view name) {
+  return *std::ranges::find(window_def::controls, name, &control_def::name);
+}
+
+QWidget* create_control(const control_def& def, QWidget* parent) {
+  const QString caption = qs(def.caption);
+  switch (def.kind) {
+    case control_kind::transparent_label:
+      return new TransparentLabel(parent);
+    case control_kind::combo_box: {
+      auto* combo = new QComboBox(parent);
+      combo->setEditable(true);
+      combo->setInsertPolicy(QComboBox::NoInsert);  // Enter adds nothing to the list
+      for (const std::string_view item : def.items) combo->addItem(qs(item));
+      combo->setCurrentIndex(-1);
+      combo->setEditText(caption);  // shown, but not one of the entries
+      return combo;
+    }
+    case control_kind::button:
+      return new WrappingButton(caption, parent);
+    case control_kind::check_box:
+      return new QCheckBox(caption, parent);
+    case control_kind::progress_bar: {
+      auto* bar = new QProgressBar(parent);
+      bar->setRange(0, 1000);
+      bar->setValue(0);
+      bar->setTextVisible(false);
+      return bar;
+    }
+    case control_kind::label: {
+      auto* label = new QLabel(caption, parent);
+      label->setTextFormat(Qt::PlainText);  // an ampersand is drawn as it is
+      label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+      return label;
+    }
+    case control_kind::edit_field:
+      return new TextField(parent);
+    case control_kind::group_box: {
+      auto* group = new QGroupBox(caption, parent);
+      // An ordinary group frame: it draws its frame and its caption, not its
+      // background, so a parent's frame line runs on where it lies over it.
+      group->setStyle(group_frame_style());
+      return group;
+    }
+    case control_kind::dialog_component:
+      break;
+  }
+  return nullptr;
+}
+
+// Opening a menu or pressing Alt for the menu bar takes no focus on the
+// system the window follows, so those are no focus loss.
+bool is_focus_loss(Qt::FocusReason reason) {
+  return reason != Qt::PopupFocusReason && reason != Qt::MenuBarFocusReason;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(notice_box& notices, file_chooser& files)
+    : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                               Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      notices_(notices),
+      files_(files) {
+  setWindowTitle(qs(window_title));
+  build_menu_bar();
+  build_controls();
+  connect_controls();
+  set_tab_order();
+  setFixedSize(client_width, client_height + menuBar()->sizeHint().height());
+}
+
+// Closing the window moves the focus out of a field; no handler may run on
+// the members this destructor has already released.
+MainWindow::~MainWindow() {
+  for (const auto& [name, control] : controls_) control->disconnect(this);
+}
+
+void MainWindow::build_menu_bar() {
+  menuBar()->setNativeMenuBar(false);  // the bar belongs to the window's own frame
+  QMenu* menu = nullptr;
+  for (const menu_row& row : window_def::menu_bar) {
+    switch (row.kind) {
+      case menu_row_kind::menu:
+        menu = menuBar()->addMenu(qs(row.caption));
+        break;
+      case menu_row_kind::separator:
+        menu->addSeparator();
+        break;
+      case menu_row_kind::item:
+        QAction* action = menu->addAction(qs(row.caption));
+        if (row.command != menu_command::none)
+          connect(action, &QAction::triggered, this, [this, &row] { run(row); });
+        break;
+    }
+  }
+}
+
+// Parents come after their children in the definition order, so the controls
+// are made from the last to the first; a widget made later lies above its
+// siblings, which puts the earlier definitions on top.
+void MainWindow::build_controls() {
+  auto* client = new QWidget(this);
+  client->setFixedSize(client_width, client_height);
+  setCentralWidget(client);
+  for (auto def = window_def::controls.rbegin(); def != window_def::controls.rend(); ++def) {
+    if (def->kind == control_kind::dialog_component) {  // no window, no place on screen
+      auto* component = new QObject(this);
+      component->setObjectName(qs(def->name));
+      controls_[def->name] = component;
+      continue;
+    }
+    QWidget* parent =
+        def->parent.empty() ? client : static_cast<QWidget*>(controls_.at(def->parent));
+    QWidget* widget = create_control(*def, parent);
+    widget->setObjectName(qs(def->name));
+    widget->setGeometry(def->x, def->y, def->width, def->height);
+    widget->setAccessibleName(
+        qs(def->label.empty() ? def->caption : definition(def->label).caption));
+    controls_[def->name] = widget;
+  }
+}
+
+// One line a binding: each handler reads what it needs, calls the core and
+// writes one field.
+void MainWindow::connect_controls() {
+  for (const control_def& def : window_def::controls) {
+    QObject* control = controls_.at(def.name);
+    auto* button = qobject_cast<QAbstractButton*>(control);
+    switch (def.event) {
+      case binding::none:
+        break;
+      case binding::run_command:
+        connect(button, &QAbstractButton::clicked, this,
+                [this, &command = *find_panel_command(def.command)] { run(command); });
+        break;
+      case binding::normalise_on_focus_loss:
+        connect(static_cast<TextField*>(control), &TextField::focus_lost, this,
+                [this](Qt::FocusReason reason) {
+                  if (is_focus_loss(reason)) normalise_source();
+                });
+        break;
+      case binding::unfinished_notice:
+        connect(static_cast<TransparentLabel*>(control), &TransparentLabel::left_pressed, this,
+                [this] { notice(texts::unfinished_notice); });
+        break;
+      case binding::case_flag:
+        connect(button, &QAbstractButton::clicked, this, [this](bool ticked) {
+          case_flag_ = ticked ? case_sense::exact : case_sense::ascii_folded;
+        });
+        break;
+      case binding::clear_fields:
+        connect(button, &QAbstractButton::clicked, this, [this] { clear_fields(); });
+        break;
+    }
+  }
+  // A file dropped on a field loads into it as the menu's load items do.
+  for (const std::string_view name : {source_field, content_field, result_field})
+    connect(field(name), &TextField::file_dropped, this,
+            [this, name](const QString& path) { load_path(name, path); });
+}
+
+// The window sees each key press before the focused control: Tab and
+// Shift+Tab move along the tab order and are never typed into a field.
+void MainWindow::set_tab_order() {
+  for (std::size_t i = 0; i < window_def::tab_order.size(); ++i) {
+    auto* widget = static_cast<QWidget*>(controls_.at(window_def::tab_order[i]));
+    widget->installEventFilter(this);
+    for (QWidget* inner : widget->findChildren<QWidget*>()) inner->installEventFilter(this);
+    if (i > 0)
+      setTabOrder(static_cast<QWidget*>(controls_.at(window_def::tab_order[i - 1])), widget);
+  }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain =
+        (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+      move_focus(key->key() == Qt::Key_Tab && (key->modifiers() & Qt::ShiftModifier) == 0);
+      return true;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::move_focus(bool forward) {
+  const QWidget* focused = QApplication::focusWidget();
+  const auto count = static_cast<std::ptrdiff_t>(window_def::tab_order.size());
+  const auto holds_focus = [&](std::string_view name) {
+    const auto* widget = static_cast<QWidget*>(controls_.at(name));
+    return focused != nullptr && (widget == focused || widget->isAncestorOf(focused));
+  };
+  const std::ptrdiff_t current =
+      std::ranges::find_if(window_def::tab_order, holds_focus) - window_def::tab_order.begin();
+  std::ptrdiff_t next = forward ? 0 : count - 1;
+  if (current < count) next = (current + (forward ? 1 : count - 1)) % count;
+  static_cast<QWidget*>(controls_.at(window_def::tab_order[static_cast<std::size_t>(next)]))
+      ->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
+void MainWindow::show_at_start() {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  move(screen.x() + (screen.width() - outer_width) / 2,
+       screen.y() + (screen.height() - outer_height) / 2);
+  keep_close_box_only(*this);
+  show();
+  activateWindow();
+  field(source_field)->setFocus(Qt::OtherFocusReason);
+}
+
+// The window has no minimise box; where a window manager offers one all the
+// same (openbox does), the window comes straight back. Qt reports a window
+// minimised only when the manager marks it hidden, which a window on another
+// desktop is not, so a desktop switch still hides it.
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && unsaid_) {
+    // queued after the activation's focus events, which would hide it again
+    QMetaObject::invokeMethod(
+        this,
+        [this, said = *std::exchange(unsaid_, std::nullopt)] {
+          say_at_caret(said.field, said.text);
+        },
+        Qt::QueuedConnection);
+  }
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        showNormal();
+        activateWindow();
+      },
+      Qt::QueuedConnection);
+}
+
+QObject* MainWindow::control(std::string_view name) const {
+  return controls_.at(name);
+}
+
+TextField* MainWindow::field(std::string_view name) const {
+  return static_cast<TextField*>(controls_.at(name));
+}
+
+text MainWindow::read(std::string_view field_name) const {
+  return field(field_name)->value();
+}
+
+void MainWindow::write(std::string_view field_name, text value) {
+  field(field_name)->write(std::move(value));
+}
+
+notice_answer MainWindow::notice(std::string_view text, std::string_view caption,
+                                 notice_buttons buttons) {
+  notice_answer answer = notice_answer::ok;
+  modal([&] { answer = notices_.ask(qs(text), qs(caption), buttons); });
+  return answer;
+}
+
+void MainWindow::modal(const std::function<void()>& open) {
+  // The box takes the focus, so the source field loses it before the box shows.
+  if (field(source_field)->hasFocus()) normalise_source();
+  const QPointer<QWidget> had_focus = QApplication::focusWidget();
+  const bool busy = QApplication::overrideCursor() != nullptr;
+  if (busy) QApplication::restoreOverrideCursor();  // the box wants the ordinary pointer
+  open();
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  activateWindow();
+  if (had_focus != nullptr && had_focus->window() == this)
+    had_focus->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+// The source field's own command, run on it when it loses the focus. It runs
+// only when the text may hold something to change, so that an unchanged field
+// keeps its caret, selection, scroll position and undo history.
+void MainWindow::normalise_source() {
+  static const panel_command& normalise = *find_panel_command(definition(source_field).command);
+  TextField* source = field(source_field);
+  if (!source->changed_since_mark()) return;
+  const busy_cursor busy;
+  const text before = source->value();
+  text after = normalise.run({before, {}, case_flag_});
+  if (after != before) source->write_in_place(std::move(after));
+  source->mark_unchanged();
+}
+
+void MainWindow::run(const panel_command& command) {
+  const busy_cursor busy;
+  text result;
+  {  // the copies read are freed before the result moves in
+    const text source = read(source_field);
+    const text content = command.reads_content ? read(content_field) : text();
+    result = command.run({source, content, case_flag_});
+  }
+  write(control_of(command.writes), std::move(result));
+}
+
+void MainWindow::clear_fields() {
+  if (notice(texts::clear_question, texts::clear_caption, notice_buttons::ok_cancel) !=
+      notice_answer::ok)
+    return;
+  const busy_cursor busy;
+  for (const std::string_view name : {content_field, source_field, result_field}) write(name, {});
+}
+
+}  // namespace mosuo

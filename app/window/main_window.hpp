@@ -1,0 +1,102 @@
+// The main window: built from the tables of window_table.hpp, it binds each
+// control's event to its command and keeps the case flag.
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "dialogs/file_chooser.hpp"
+#include "dialogs/notice_box.hpp"
+#include "text/panel_commands.hpp"
+#include "text/text.hpp"
+#include "window/window_table.hpp"
+#include "window/window_texts.hpp"
+
+namespace mosuo {
+
+class TextField;
+
+// The wait cursor while a command runs.
+struct busy_cursor {
+  busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~busy_cursor() { QApplication::restoreOverrideCursor(); }
+  busy_cursor(const busy_cursor&) = delete;
+  busy_cursor& operator=(const busy_cursor&) = delete;
+};
+
+class MainWindow : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  MainWindow(notice_box& notices, file_chooser& files);
+  ~MainWindow() override;
+
+  // The control of that name from the control table (the dialog component is
+  // a plain QObject; every other control a widget).
+  QObject* control(std::string_view name) const;
+  TextField* field(std::string_view name) const;
+
+  // A copy of a field's bytes, and a new value moved into it as one step of
+  // the field's undo history.
+  text read(std::string_view field_name) const;
+  void write(std::string_view field_name, text value);
+
+  // Shows a notice box and gives the focus back to the control that had it.
+  notice_answer notice(std::string_view text, std::string_view caption = texts::default_caption,
+                       notice_buttons buttons = notice_buttons::ok);
+
+  // Runs a modal box or dialog: the source field's focus loss first, the
+  // ordinary pointer while it is open, then the window reactivated and the
+  // focus back where it was.
+  void modal(const std::function<void()>& open);
+
+  case_sense case_flag() const { return case_flag_; }
+
+  // Centres the window by the start formula, shows and activates it and
+  // gives the focus to the first control of the tab order.
+  void show_at_start();
+
+  // Reads what the command's row says, runs it, writes its field.
+  void run(const panel_command& command);
+  void run(const menu_row& item);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void build_menu_bar();
+  void build_controls();
+  void connect_controls();
+  void set_tab_order();
+  void move_focus(bool forward);
+  void normalise_source();
+  void clear_fields();
+  void load(std::string_view field_name);
+  // Loads the file at `path` into the field in the remembered encoding, or
+  // says why it cannot.
+  void load_path(std::string_view field_name, const QString& path);
+  // Says `text` at the field's caret as a tool tip, once the window is active.
+  void say_at_caret(std::string_view field_name, const QString& text);
+  void exit_program();
+
+  notice_box& notices_;
+  file_chooser& files_;
+  // The last confirmed choice of either load item, never saved; a dropped
+  // file loads in that encoding too.
+  QString remembered_path_;
+  encoding remembered_encoding_ = encoding::gbk;
+  struct saying {
+    std::string_view field;
+    QString text;
+  };
+  std::optional<saying> unsaid_;                     // until the window is active again
+  case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
+  std::map<std::string_view, QObject*> controls_;
+};
+
+}  // namespace mosuo

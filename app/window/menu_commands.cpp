@@ -1,0 +1,100 @@
+// The menu bar's commands: loading a file into a field, "退出" with its
+// question, and the fixed notices.
+#include <QApplication>
+#include <QFile>  // encodeName: a path as the file system spells it
+#include <QToolTip>
+
+#include "dialogs/dialog_texts.hpp"  // encoding_caption
+#include "dialogs/file_chooser.hpp"
+#include "files/file_loading.hpp"
+#include "text/primitives.hpp"
+#include "widget/field_texts.hpp"
+#include "widget/text_field.hpp"
+#include "window/load_failure_reason.hpp"
+#include "window/main_window.hpp"
+#include "window/window_texts.hpp"
+
+namespace mosuo {
+
+void MainWindow::run(const menu_row& item) {
+  switch (item.command) {
+    case menu_command::none:
+      break;
+    case menu_command::load_source:
+      load(source_field);
+      break;
+    case menu_command::load_content:
+      load(content_field);
+      break;
+    case menu_command::exit:
+      exit_program();
+      break;
+    case menu_command::show_notice:
+      notice(item.notice);
+      break;
+  }
+}
+
+// The remembered path and encoding are the last confirmed choice of either
+// load item; a failed load still remembers them, so the dialog opens where
+// the user was.
+void MainWindow::load(std::string_view field_name) {
+  std::optional<chosen_file> chosen;
+  modal([&] { chosen = files_.choose(this, remembered_path_, remembered_encoding_); });
+  if (!chosen) return;
+  remembered_path_ = chosen->path;
+  remembered_encoding_ = chosen->read_as;
+  load_path(field_name, chosen->path);
+}
+
+// A failed load names the file and the reason, and keeps the field as it was.
+void MainWindow::load_path(std::string_view field_name, const QString& path) {
+  const busy_cursor busy;
+  loaded_file loaded = load_file(QFile::encodeName(path).toStdString(), remembered_encoding_);
+  if (!loaded.ok()) {
+    notice(std::string(texts::load_failed)
+               .append(path.toStdString())
+               .append("\r\n")
+               .append(load_failure_reason(loaded.failure, loaded.error)));
+    return;
+  }
+  write(field_name, std::move(loaded.value));
+  if (loaded.replaced > 0) {
+    say_at_caret(field_name, QString::fromUtf8(texts::unmappable_replaced).arg(loaded.replaced));
+  } else if (loaded.looks_like != encoding::gbk) {
+    say_at_caret(field_name,
+                 QString::fromUtf8(texts::looks_like_hint)
+                     .arg(QString::fromUtf8(texts::encoding_caption(loaded.looks_like))));
+  }
+}
+
+// Without stopping anything, as a field tells what a paste replaced. A tool
+// tip hides when a window is activated, so what is said while this window is
+// not active (the dialog has just closed, a file was dropped from elsewhere)
+// waits until it is.
+void MainWindow::say_at_caret(std::string_view field_name, const QString& text) {
+  if (!isActiveWindow()) {
+    unsaid_ = {field_name, text};
+    return;
+  }
+  TextField* target = field(field_name);
+  QToolTip::showText(target->viewport()->mapToGlobal(target->caret_rect().bottomLeft()), text,
+                     target);
+}
+
+// All three fields empty closes at once; anything else asks first. Each
+// field is read at the comparison that needs it, in this order.
+void MainWindow::exit_program() {
+  const bool all_empty = text_equal(read(source_field), read(content_field)) &&
+                         text_equal(read(result_field), read(content_field)) &&
+                         text_equal(read(result_field), "");
+  if (!all_empty && notice(texts::exit_question, texts::default_caption,
+                           notice_buttons::ok_cancel) != notice_answer::ok) {
+    return;
+  }
+  // A close request: the window closes once the loop takes it up, after this
+  // handler has returned.
+  QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+}  // namespace mosuo
