@@ -69,8 +69,10 @@ void wait_until_wrapped(field_document& document) {
 }
 
 // A command's write, as the user-interface thread does it: the value moves
-// in, the first lines are wrapped, the rest is left to another thread.
-void write_until_shown(benchmark::State& state) {
+// in, the first lines are wrapped, the rest is left to another thread; and
+// the same until the other thread has wrapped every line, the time the
+// scroll bar's range takes to settle.
+void write(benchmark::State& state, bool until_wrapped) {
   field_document document(gbk_map(), advances());
   document.set_width(field_width);
   for (auto _ : state) {
@@ -79,27 +81,19 @@ void write_until_shown(benchmark::State& state) {
     std::string value = corpus_of(state);
     state.ResumeTiming();
     document.assign(std::move(value), {});
-    benchmark::DoNotOptimize(document.lines().line_start(20));
+    if (until_wrapped)
+      wait_until_wrapped(document);
+    else
+      benchmark::DoNotOptimize(document.lines().line_start(20));
   }
+  if (until_wrapped) state.SetBytesProcessed(state.iterations() * document.size());
 }
-BENCHMARK(write_until_shown)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-// The same until the other thread has wrapped every line: the time the scroll
-// bar's range takes to settle.
-void write_until_wrapped(benchmark::State& state) {
-  field_document document(gbk_map(), advances());
-  document.set_width(field_width);
-  for (auto _ : state) {
-    state.PauseTiming();
-    document.assign({}, {});
-    std::string value = corpus_of(state);
-    state.ResumeTiming();
-    document.assign(std::move(value), {});
-    wait_until_wrapped(document);
-  }
-  state.SetBytesProcessed(state.iterations() * document.size());
-}
-BENCHMARK(write_until_wrapped)->Arg(100)->Arg(1000)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(write, until_shown, false)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(write, until_wrapped, true)
+    ->Arg(100)
+    ->Arg(1000)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A key typed in the middle of a large text: the bytes, the lines and the
 // undo step.
