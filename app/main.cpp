@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <cstdlib>  // quick_exit
 #include <memory>
 
 #include "dialogs/fatal_notice.hpp"
@@ -45,5 +46,10 @@ int main(int argc, char* argv[]) {
     return -1;
   }
   window->show_at_start();
-  return QApplication::exec();  // 0 once the window is closed
+  const int status = QApplication::exec();  // 0 once the window is closed
+  // Closed while a command computed: it owns what it reads and nothing is
+  // saved, so the process ends without waiting for it, and without the
+  // destructors of what it may still use.
+  if (window->work().under_way()) std::quick_exit(status);
+  return status;
 }

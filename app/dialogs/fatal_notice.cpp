@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 #include <cstdio>  // fprintf
 #include <string>
 
@@ -15,6 +16,9 @@ void show_fatal_notice(std::string_view message) {
     std::fprintf(stderr, "mosuo: %.*s\n", static_cast<int>(message.size()), message.data());
     return;
   }
+  // the ordinary pointer over the box, even while the window was busy: the
+  // process ends after it
+  while (QApplication::overrideCursor() != nullptr) QApplication::restoreOverrideCursor();
   QMessageBox box(QMessageBox::Critical, QString::fromUtf8(texts::fatal_caption),
                   QString::fromUtf8(message), QMessageBox::Ok);
   box.setTextFormat(Qt::PlainText);
@@ -23,6 +27,16 @@ void show_fatal_notice(std::string_view message) {
 }
 
 void tell_in_fatal_notice(fatal_reason reason, int code) {
+  // Only the user-interface thread may show a box: a worker's error is met
+  // again there, which tells it and ends the process while the worker waits.
+  // Were the worker to end it after the box, the user-interface thread would
+  // go on meanwhile, and might end the process first with another status.
+  QCoreApplication* application = QCoreApplication::instance();
+  if (application != nullptr && QThread::currentThread() != application->thread()) {
+    QMetaObject::invokeMethod(
+        application, [reason, code] { fatal(reason, code); }, Qt::BlockingQueuedConnection);
+    return;  // only when the loop is gone before it takes the error up
+  }
   switch (reason) {
     case fatal_reason::out_of_memory:
       return show_fatal_notice(texts::out_of_memory);

@@ -165,12 +165,12 @@ void MainWindow::connect_controls() {
       case binding::normalise_on_focus_loss:
         connect(static_cast<TextField*>(control), &TextField::focus_lost, this,
                 [this](Qt::FocusReason reason) {
-                  if (is_focus_loss(reason)) normalise_source();
+                  if (is_focus_loss(reason)) work_.when_idle([this] { normalise_source(); });
                 });
         break;
       case binding::unfinished_notice:
         connect(static_cast<TransparentLabel*>(control), &TransparentLabel::left_pressed, this,
-                [this] { notice(texts::unfinished_notice); });
+                [this] { work_.when_idle([this] { notice(texts::unfinished_notice); }); });
         break;
       case binding::case_flag:
         connect(button, &QAbstractButton::clicked, this, [this](bool ticked) {
@@ -178,14 +178,16 @@ void MainWindow::connect_controls() {
         });
         break;
       case binding::clear_fields:
-        connect(button, &QAbstractButton::clicked, this, [this] { clear_fields(); });
+        connect(button, &QAbstractButton::clicked, this,
+                [this] { work_.when_idle([this] { clear_fields(); }); });
         break;
     }
   }
   // A file dropped on a field loads into it as the menu's load items do.
   for (const std::string_view name : {source_field, content_field, result_field})
-    connect(field(name), &TextField::file_dropped, this,
-            [this, name](const QString& path) { load_path(name, path); });
+    connect(field(name), &TextField::file_dropped, this, [this, name](const QString& path) {
+      work_.when_idle([this, name, path] { load_path(name, path); });
+    });
 }
 
 // The window sees each key press before the focused control: Tab and
@@ -271,32 +273,38 @@ TextField* MainWindow::field(std::string_view name) const {
   return static_cast<TextField*>(controls_.at(name));
 }
 
-text MainWindow::read(std::string_view field_name) const {
+text MainWindow::read(std::string_view field_name) {
+  work_.wait();
   return field(field_name)->value();
 }
 
 void MainWindow::write(std::string_view field_name, text value) {
+  work_.wait();
   field(field_name)->write(std::move(value));
 }
 
 notice_answer MainWindow::notice(std::string_view text, std::string_view caption,
                                  notice_buttons buttons) {
-  notice_answer answer = notice_answer::ok;
+  notice_answer answer = notice_answer::cancel;
   modal([&] { answer = notices_.ask(qs(text), qs(caption), buttons); });
   return answer;
 }
 
-void MainWindow::modal(const std::function<void()>& open) {
-  // The box takes the focus, so the source field loses it before the box shows.
+bool MainWindow::modal(const std::function<void()>& open) {
+  // The box takes the focus, so the source field loses it, and its
+  // normalisation is written, before the box shows.
   if (field(source_field)->hasFocus()) normalise_source();
+  if (!work_.wait()) return false;
   const QPointer<QWidget> had_focus = QApplication::focusWidget();
+  // a box opened while work is applied (a failed load's) wants the ordinary pointer
   const bool busy = QApplication::overrideCursor() != nullptr;
-  if (busy) QApplication::restoreOverrideCursor();  // the box wants the ordinary pointer
+  if (busy) QApplication::restoreOverrideCursor();
   open();
   if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
   activateWindow();
   if (had_focus != nullptr && had_focus->window() == this)
     had_focus->setFocus(Qt::ActiveWindowFocusReason);
+  return true;
 }
 
 // The source field's own command, run on it when it loses the focus. It runs
@@ -306,29 +314,47 @@ void MainWindow::normalise_source() {
   static const panel_command& normalise = *find_panel_command(definition(source_field).command);
   TextField* source = field(source_field);
   if (!source->changed_since_mark()) return;
-  const busy_cursor busy;
-  const text before = source->value();
-  text after = normalise.run({before, {}, case_flag_});
-  if (after != before) source->write_in_place(std::move(after));
+  text before = source->value();
   source->mark_unchanged();
+  const std::size_t bytes = before.size();
+  work_.start(
+      bytes,
+      [before = std::move(before), sense = case_flag_]() -> std::optional<text> {
+        text after = normalise.run({before, {}, sense});
+        if (after == before) return std::nullopt;
+        return after;
+      },
+      [this](std::optional<text> after) {
+        TextField* source = field(source_field);
+        // An edit that passed the refused input meanwhile (a screen reader's)
+        // is kept: its text is normalised at the next focus loss.
+        if (!after || source->changed_since_mark()) return;
+        source->write_in_place(std::move(*after));
+        source->mark_unchanged();
+      });
 }
 
+// The copies read go with the work and are freed before its result moves in.
 void MainWindow::run(const panel_command& command) {
-  const busy_cursor busy;
-  text result;
-  {  // the copies read are freed before the result moves in
-    const text source = read(source_field);
-    const text content = command.reads_content ? read(content_field) : text();
-    result = command.run({source, content, case_flag_});
-  }
-  write(control_of(command.writes), std::move(result));
+  work_.when_idle([this, &command] {
+    text source = read(source_field);
+    text content = command.reads_content ? read(content_field) : text();
+    const std::size_t bytes = source.size() + content.size();
+    work_.start(
+        bytes,
+        [&command, source = std::move(source), content = std::move(content), sense = case_flag_] {
+          return command.run({source, content, sense});
+        },
+        [this, target = control_of(command.writes)](text result) {
+          write(target, std::move(result));
+        });
+  });
 }
 
 void MainWindow::clear_fields() {
   if (notice(texts::clear_question, texts::clear_caption, notice_buttons::ok_cancel) !=
       notice_answer::ok)
     return;
-  const busy_cursor busy;
   for (const std::string_view name : {content_field, source_field, result_field}) write(name, {});
 }
 

@@ -2,7 +2,6 @@
 // control's event to its command and keeps the case flag.
 #pragma once
 
-#include <QApplication>
 #include <QMainWindow>
 #include <functional>
 #include <map>
@@ -13,20 +12,14 @@
 #include "dialogs/notice_box.hpp"
 #include "text/panel_commands.hpp"
 #include "text/text.hpp"
+#include "window/background_work.hpp"
 #include "window/window_table.hpp"
 #include "window/window_texts.hpp"
 
 namespace mosuo {
 
 class TextField;
-
-// The wait cursor while a command runs.
-struct busy_cursor {
-  busy_cursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~busy_cursor() { QApplication::restoreOverrideCursor(); }
-  busy_cursor(const busy_cursor&) = delete;
-  busy_cursor& operator=(const busy_cursor&) = delete;
-};
+struct loaded_file;
 
 class MainWindow : public QMainWindow {
   Q_OBJECT
@@ -41,18 +34,20 @@ class MainWindow : public QMainWindow {
   TextField* field(std::string_view name) const;
 
   // A copy of a field's bytes, and a new value moved into it as one step of
-  // the field's undo history.
-  text read(std::string_view field_name) const;
+  // the field's undo history; each once the work under way has written its
+  // field.
+  text read(std::string_view field_name);
   void write(std::string_view field_name, text value);
 
   // Shows a notice box and gives the focus back to the control that had it.
+  // Cancel when the program ends before the box could show.
   notice_answer notice(std::string_view text, std::string_view caption = texts::default_caption,
                        notice_buttons buttons = notice_buttons::ok);
 
-  // Runs a modal box or dialog: the source field's focus loss first, the
-  // ordinary pointer while it is open, then the window reactivated and the
-  // focus back where it was.
-  void modal(const std::function<void()>& open);
+  // Runs a modal box or dialog: the source field's focus loss first, then
+  // the window reactivated and the focus back where it was. False when the
+  // program ended before it could open.
+  bool modal(const std::function<void()>& open);
 
   case_sense case_flag() const { return case_flag_; }
 
@@ -60,9 +55,13 @@ class MainWindow : public QMainWindow {
   // gives the focus to the first control of the tab order.
   void show_at_start();
 
-  // Reads what the command's row says, runs it, writes its field.
+  // Reads what the command's row says, runs it, writes its field: once the
+  // work before it has written its own.
   void run(const panel_command& command);
   void run(const menu_row& item);
+
+  // Commands, loads and the normalisation of text ①, one at a time.
+  BackgroundWork& work() { return work_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -80,6 +79,7 @@ class MainWindow : public QMainWindow {
   // Loads the file at `path` into the field in the remembered encoding, or
   // says why it cannot.
   void load_path(std::string_view field_name, const QString& path);
+  void show_loaded(std::string_view field_name, const QString& path, loaded_file& loaded);
   // Says `text` at the field's caret as a tool tip, once the window is active.
   void say_at_caret(std::string_view field_name, const QString& text);
   void exit_program();
@@ -97,6 +97,7 @@ class MainWindow : public QMainWindow {
   std::optional<saying> unsaid_;                     // until the window is active again
   case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
   std::map<std::string_view, QObject*> controls_;
+  BackgroundWork work_{*this};
 };
 
 }  // namespace mosuo

@@ -2,7 +2,9 @@
 // question, and the fixed notices.
 #include <QApplication>
 #include <QFile>  // encodeName: a path as the file system spells it
+#include <QFileInfo>
 #include <QToolTip>
+#include <algorithm>  // max
 
 #include "dialogs/dialog_texts.hpp"  // encoding_caption
 #include "dialogs/file_chooser.hpp"
@@ -17,22 +19,24 @@
 namespace mosuo {
 
 void MainWindow::run(const menu_row& item) {
-  switch (item.command) {
-    case menu_command::none:
-      break;
-    case menu_command::load_source:
-      load(source_field);
-      break;
-    case menu_command::load_content:
-      load(content_field);
-      break;
-    case menu_command::exit:
-      exit_program();
-      break;
-    case menu_command::show_notice:
-      notice(item.notice);
-      break;
-  }
+  work_.when_idle([this, &item] {
+    switch (item.command) {
+      case menu_command::none:
+        break;
+      case menu_command::load_source:
+        load(source_field);
+        break;
+      case menu_command::load_content:
+        load(content_field);
+        break;
+      case menu_command::exit:
+        exit_program();
+        break;
+      case menu_command::show_notice:
+        notice(item.notice);
+        break;
+    }
+  });
 }
 
 // The remembered path and encoding are the last confirmed choice of either
@@ -48,9 +52,20 @@ void MainWindow::load(std::string_view field_name) {
 }
 
 // A failed load names the file and the reason, and keeps the field as it was.
+// The file's size says whether reading it may take longer than a frame (a
+// FIFO or a device says 0, and is refused without a wait).
 void MainWindow::load_path(std::string_view field_name, const QString& path) {
-  const busy_cursor busy;
-  loaded_file loaded = load_file(QFile::encodeName(path).toStdString(), remembered_encoding_);
+  const auto bytes = static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(path).size()));
+  work_.start(
+      bytes,
+      [file = QFile::encodeName(path).toStdString(), read_as = remembered_encoding_] {
+        return load_file(file, read_as);
+      },
+      [this, field_name, path](loaded_file loaded) { show_loaded(field_name, path, loaded); });
+}
+
+void MainWindow::show_loaded(std::string_view field_name, const QString& path,
+                             loaded_file& loaded) {
   if (!loaded.ok()) {
     notice(std::string(texts::load_failed)
                .append(path.toStdString())

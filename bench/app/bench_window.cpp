@@ -5,13 +5,16 @@
 // (Ctrl+End, dragging the scroll bar) and the memory of the whole process;
 // the load also of the text as a UTF-8 file, converted, with its peak memory.
 // Each path and the load are run three times: the figures are the median,
-// with the fastest and slowest beside it.
+// with the fastest and slowest beside it. Beside each stands the longest a
+// timer on the user-interface thread fired late meanwhile: how long the
+// window left its painting and the desktop's questions unanswered.
 // Paint costs depend on the window system, so it runs under Xvfb with the xcb
 // platform (it starts itself under xvfb-run when no display is set).
 //   bench_window [--sizes=1,10,100] [--only=字节集,全部]
 // sizes of text ① in MB; the captions of the buttons to measure (all of them
 // by default), or 载入文本1 for the loads of the largest size alone.
-#include <unistd.h>  // execvp
+#include <sys/resource.h>  // getrusage: page faults and the kernel's time
+#include <unistd.h>        // execvp
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,6 +22,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>  // getenv, setenv
@@ -105,16 +109,87 @@ void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
 }
 
-// Clicks as the user does and waits for the written field's first paint.
-double click_and_paint(MainWindow& window, const char* button, std::string_view target) {
-  auto* widget = qobject_cast<QWidget*>(window.control(button));
-  const QPoint at = widget->mapTo(&window, widget->rect().center());
+// A timer on the user-interface thread that keeps its longest late firing:
+// while a command holds that thread, the window neither paints nor answers.
+class lateness_probe {
+ public:
+  lateness_probe() {
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(interval_ms);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { fired(); });
+  }
+  void start() {
+    worst_ms_ = 0;
+    clock_.start();
+    last_ms_ = 0;
+    timer_.start();
+  }
+  // The longest late firing since start(), in ms; the timer fires once more
+  // first, so that a step that held the thread to its end counts.
+  double stop() {
+    QTest::qWait(2 * interval_ms);
+    timer_.stop();
+    return worst_ms_;
+  }
+
+ private:
+  static constexpr int interval_ms = 5;
+  void fired() {
+    const double now = static_cast<double>(clock_.nsecsElapsed()) / 1e6;
+    worst_ms_ = std::max(worst_ms_, now - last_ms_ - interval_ms);
+    last_ms_ = now;
+  }
+  QTimer timer_;
+  QElapsedTimer clock_;
+  double last_ms_ = 0;
+  double worst_ms_ = 0;
+};
+
+// What the process's memory cost the kernel: the pages it faulted in (a
+// fresh page is cleared first) and its processor time in the kernel.
+struct kernel_cost {
+  long faults = 0;
+  double seconds = 0;
+};
+kernel_cost kernel_so_far() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return {usage.ru_minflt, static_cast<double>(usage.ru_stime.tv_sec) +
+                               static_cast<double>(usage.ru_stime.tv_usec) / 1e6};
+}
+
+// A path's time, how late the probe fired at worst while it ran and what the
+// kernel did for its memory meanwhile.
+struct timed {
+  double seconds = 0;
+  double late_ms = 0;
+  kernel_cost kernel;
+};
+
+// Times `path` with the probe running and the kernel's memory work counted.
+template <class Path>
+timed time_path(Path path) {
+  lateness_probe probe;
+  probe.start();
+  const kernel_cost before = kernel_so_far();
   QElapsedTimer timer;
   timer.start();
-  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
-  window.field(target)->viewport()->repaint();
-  QApplication::sync();
-  return seconds(timer);
+  path();
+  const double taken = seconds(timer);
+  const kernel_cost after = kernel_so_far();
+  return {taken, probe.stop(), {after.faults - before.faults, after.seconds - before.seconds}};
+}
+
+// Clicks as the user does and waits for the written field's first paint.
+timed click_and_paint(MainWindow& window, const char* button, std::string_view target) {
+  auto* widget = qobject_cast<QWidget*>(window.control(button));
+  const QPoint at = widget->mapTo(&window, widget->rect().center());
+  return time_path([&] {
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
+    window.work().wait();
+    window.field(target)->viewport()->repaint();
+    QApplication::sync();
+  });
 }
 
 // A byte list broken into lines after every 16th number, as one is pasted:
@@ -137,14 +212,15 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
   const text content = mosuo::bench::rare_sub_text;
   std::printf("\n== text ①: %zu MB of corpus (%zu bytes)\n", megabytes, corpus.size());
-  std::printf("%-14s %-22s | %7s %7s %7s %7s  %s\n", "button", "whole s (min-max)", "read",
-              "command", "write", "paint", "result bytes");
+  std::printf("%-14s %-22s %7s %8s %8s | %7s %7s %7s %7s  %s\n", "button", "whole s (min-max)",
+              "late ms", "faults", "kernel s", "read", "command", "write", "paint", "result bytes");
   for (const button_case& button : buttons()) {
     if (!only.isEmpty() && !only.contains(button.caption)) continue;
     const bool reads_byte_list =
         button.command != nullptr && button.command->name == "from-byte-list";
     const text& source = reads_byte_list ? byte_list : corpus;
-    std::vector<double> whole, read_s, command_s, write_s, paint_s;
+    std::vector<double> whole, read_s, command_s, write_s, paint_s, faults, kernel_s;
+    double late_ms = 0;  // the worst of the runs
     std::size_t result_size = 0;
     for (int run = 0; run < runs; ++run) {
       window.write(mosuo::source_field, source);
@@ -153,7 +229,11 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       window.field(mosuo::source_field)->mark_unchanged();
       settle();
 
-      whole.push_back(click_and_paint(window, button.name, button.target));
+      const timed clicked = click_and_paint(window, button.name, button.target);
+      whole.push_back(clicked.seconds);
+      late_ms = std::max(late_ms, clicked.late_ms);
+      faults.push_back(static_cast<double>(clicked.kernel.faults));
+      kernel_s.push_back(clicked.kernel.seconds);
       result_size = window.read(button.target).size();
       settle();
 
@@ -175,8 +255,9 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       QApplication::sync();
       paint_s.push_back(seconds(timer));
     }
-    std::printf("%-14s %-22s | %7.2f %7.2f %7.2f %7.2f  %zu\n", qPrintable(button.caption),
-                spread(whole).c_str(), median(read_s), median(command_s), median(write_s),
+    std::printf("%-14s %-22s %7.0f %8.0f %8.2f | %7.2f %7.2f %7.2f %7.2f  %zu\n",
+                qPrintable(button.caption), spread(whole).c_str(), late_ms, median(faults),
+                median(kernel_s), median(read_s), median(command_s), median(write_s),
                 median(paint_s), result_size);
     std::fflush(stdout);
   }
@@ -194,17 +275,21 @@ void measure_focus_loss(MainWindow& window, std::size_t megabytes) {
   window.write(mosuo::source_field, mosuo::bench::corpus(megabytes * mosuo::bench::megabyte));
   window.field(mosuo::source_field)->setFocus(Qt::OtherFocusReason);
   settle();
+  lateness_probe probe;
+  probe.start();
   QElapsedTimer timer;
   timer.start();
   window.field(mosuo::content_field)->setFocus(Qt::MouseFocusReason);
+  window.work().wait();
   const double first = seconds(timer);
+  const double late_ms = probe.stop();
   window.field(mosuo::source_field)->setFocus(Qt::OtherFocusReason);
   timer.restart();
   window.field(mosuo::content_field)->setFocus(Qt::MouseFocusReason);
   std::printf(
-      "focus loss of text ① (%zu MB): %.2f s rewriting its full-width marks, %.3f s when "
-      "unchanged\n",
-      megabytes, first, seconds(timer));
+      "focus loss of text ① (%zu MB): %.2f s rewriting its full-width marks (late %.0f ms), "
+      "%.3f s when unchanged\n",
+      megabytes, first, late_ms, seconds(timer));
   window.write(mosuo::source_field, {});
 }
 
@@ -219,7 +304,7 @@ void measure_long_lines(MainWindow& window) {
   for (const char* name : {"按钮4转换字节集", "按钮8转换十六进制"}) {
     window.write(mosuo::result_field, {});
     settle();
-    const double shown = click_and_paint(window, name, mosuo::result_field);
+    const timed shown = click_and_paint(window, name, mosuo::result_field);
     mosuo::TextField* result = window.field(mosuo::result_field);
     QScrollBar* bar = result->verticalScrollBar();
     QElapsedTimer timer;
@@ -234,8 +319,11 @@ void measure_long_lines(MainWindow& window) {
     bar->setValue(bar->maximum());
     result->viewport()->repaint();
     const double to_end = seconds(timer);
-    std::printf("%-14s %zu bytes: shown in %.2f s, a page down %.1f ms, to the end %.1f ms\n", name,
-                window.read(mosuo::result_field).size(), shown, page * 1000, to_end * 1000);
+    std::printf(
+        "%-14s %zu bytes: shown in %.2f s (late %.0f ms), a page down %.1f ms, to the end %.1f "
+        "ms\n",
+        name, window.read(mosuo::result_field).size(), shown.seconds, shown.late_ms, page * 1000,
+        to_end * 1000);
   }
   window.write(mosuo::source_field, {});
   window.write(mosuo::result_field, {});
@@ -259,20 +347,24 @@ void paint(mosuo::TextField* field) {
 }
 
 // Seconds from `painted` until the other thread has wrapped every line of a
-// field, the window going on meanwhile: when its scroll bar's range settles.
-double wrapped_after(mosuo::TextField* field, const QElapsedTimer& painted) {
-  while (!field->document().lines().complete()) QTest::qWait(5);
-  return seconds(painted);
+// field, the window going on meanwhile (when its scroll bar's range
+// settles), and how late the probe fired at worst while it waited.
+timed wrapped_after(mosuo::TextField* field, const QElapsedTimer& painted) {
+  timed waited = time_path([&] {
+    while (!field->document().lines().complete()) QTest::qWait(5);
+  });
+  waited.seconds = seconds(painted);
+  return waited;
 }
 
 // "载入文本1" in a window, until text ① is painted.
-double load_and_paint(MainWindow& window) {
-  QElapsedTimer timer;
-  timer.start();
-  window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
-                                &mosuo::menu_row::caption));
-  paint(window.field(mosuo::source_field));
-  return seconds(timer);
+timed load_and_paint(MainWindow& window) {
+  return time_path([&] {
+    window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
+                                  &mosuo::menu_row::caption));
+    window.work().wait();
+    paint(window.field(mosuo::source_field));
+  });
 }
 
 // From now on the process's peak resident memory counts from what it holds.
@@ -286,6 +378,7 @@ void reset_peak_memory() {
 struct load_figures {
   std::vector<double> wall, processor;
   double peak_above = 0;
+  double late_ms = 0;
 };
 
 // One "载入文本1" answered with `files`, in a window of its own so that it
@@ -298,8 +391,10 @@ bool time_load(answer_ok& notices, answer_path& files, load_figures& figures) {
   reset_peak_memory();
   const double before = process_memory().first;
   const std::clock_t processor = std::clock();
-  figures.wall.push_back(load_and_paint(window));
+  const timed loaded = load_and_paint(window);
   figures.processor.push_back(static_cast<double>(std::clock() - processor) / CLOCKS_PER_SEC);
+  figures.wall.push_back(loaded.seconds);
+  figures.late_ms = std::max(figures.late_ms, loaded.late_ms);
   figures.peak_above = std::max(figures.peak_above, process_memory().second - before);
   return true;
 }
@@ -334,10 +429,11 @@ void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
   }
   for (const load_case& load : loads) {
     std::printf(
-        "载入文本1, %s, until painted: %s s, %.2f s of processor; peak %.0f MB above the process "
-        "before (file %.0f MB, GBK text %.0f MB)\n",
-        load.name, spread(load.figures.wall).c_str(), median(load.figures.processor),
-        load.figures.peak_above, static_cast<double>(load.file_size) / mosuo::bench::megabyte,
+        "载入文本1, %s, until painted: %s s (late %.0f ms), %.2f s of processor; peak %.0f MB "
+        "above the process before (file %.0f MB, GBK text %.0f MB)\n",
+        load.name, spread(load.figures.wall).c_str(), load.figures.late_ms,
+        median(load.figures.processor), load.figures.peak_above,
+        static_cast<double>(load.file_size) / mosuo::bench::megabyte,
         static_cast<double>(corpus.size()) / mosuo::bench::megabyte);
   }
   files.path = gbk_path;
@@ -409,26 +505,32 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
       "a key typed into text ① and painted, each far from the last: %.1f ms the first, then "
       "median %.1f ms, at most %.1f ms\n",
       first_key, median(keys), *std::max_element(keys.begin(), keys.end()));
-  std::printf("text ①'s lines all wrapped %.2f s after its first paint\n",
-              wrapped_after(source, painted));
+  const timed wrapped = wrapped_after(source, painted);
+  std::printf("text ①'s lines all wrapped %.2f s after its first paint (late %.0f ms)\n",
+              wrapped.seconds, wrapped.late_ms);
   window.field(mosuo::content_field)
       ->setFocus(Qt::MouseFocusReason);  // the normalisation, unmeasured
+  window.work().wait();
   settle();
 
-  const double whole = click_and_paint(window, "按钮4转换字节集", mosuo::result_field);
+  const timed whole = click_and_paint(window, "按钮4转换字节集", mosuo::result_field);
   painted.restart();
   mosuo::TextField* result = window.field(mosuo::result_field);
-  std::printf("字节集: %.2f s for %lld bytes\n", whole,
-              static_cast<long long>(result->document().size()));
+  std::printf(
+      "字节集: %.2f s (late %.0f ms, %ld page faults, %.2f s in the kernel) for %lld bytes\n",
+      whole.seconds, whole.late_ms, whole.kernel.faults, whole.kernel.seconds,
+      static_cast<long long>(result->document().size()));
   // The scroll bar once while the byte list's lines are still being wrapped
   // on the other thread, once after; the memory when all are.
   result->setFocus(Qt::OtherFocusReason);
   settle();
-  for (const char* when : {"while its lines are wrapped", "once they are"}) {
-    if (when[0] == 'o') {
-      const double wrapped = wrapped_after(result, painted);
-      std::printf("its %lld visual lines all wrapped %.2f s after its first paint\n",
-                  static_cast<long long>(result->document().lines().line_count()), wrapped);
+  for (const bool wrapped : {false, true}) {
+    const char* when = wrapped ? "once they are" : "while its lines are wrapped";
+    if (wrapped) {
+      const timed waited = wrapped_after(result, painted);
+      std::printf("its %lld visual lines all wrapped %.2f s after its first paint (late %.0f ms)\n",
+                  static_cast<long long>(result->document().lines().line_count()), waited.seconds,
+                  waited.late_ms);
       print_memory(window, before_mb);
     }
     result->set_selection({});

@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QTest>
 #include <algorithm>  // std::ranges::find
+#include <condition_variable>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -83,6 +85,39 @@ class scripted_files final : public file_chooser {
 inline const menu_row& menu_item(std::string_view caption) {
   return *std::ranges::find(window_def::menu_bar, caption, &menu_row::caption);
 }
+
+// Sends the window's work, however small, to a worker that waits at its
+// start until release(): the test sees the work under way for as long as it
+// needs, without a clock.
+class held_work {
+ public:
+  explicit held_work(MainWindow& window) : window_(window) {
+    window.work().set_threshold_for_tests(0);
+    window.work().set_hold_for_tests([state = state_] {
+      std::unique_lock lock(state->mutex);
+      state->changed.wait(lock, [&] { return state->released; });
+    });
+  }
+  ~held_work() {
+    release();
+    window_.work().set_hold_for_tests({});
+    window_.work().set_threshold_for_tests(BackgroundWork::worth_a_thread);
+  }
+  void release() {
+    const std::lock_guard lock(state_->mutex);
+    state_->released = true;
+    state_->changed.notify_all();
+  }
+
+ private:
+  struct state {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+  };
+  MainWindow& window_;
+  std::shared_ptr<state> state_ = std::make_shared<state>();
+};
 
 // A shown, active main window with its scripted notice box and dialog.
 struct window_fixture {

@@ -7,9 +7,15 @@ class FatalNoticeTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void a_fatal_error_shows_the_notice_then_ends_with_minus_one_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("on the user-interface thread") << QStringList();
+    QTest::newRow("on a worker, while the window's loop runs") << QStringList{u"worker"_qs};
+  }
   void a_fatal_error_shows_the_notice_then_ends_with_minus_one() {
+    QFETCH(QStringList, arguments);
     QProcess probe;
-    probe.start(QStringLiteral(FATAL_NOTICE_PROBE), {});
+    probe.start(QStringLiteral(FATAL_NOTICE_PROBE), arguments);
     QVERIFY(probe.waitForFinished(30'000));
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(static_cast<signed char>(probe.exitCode()), -1);

@@ -248,7 +248,7 @@ class FileDialogTest : public QObject {
     return listing;
   }
 
-  static QByteArray fixture_value(const MainWindow& window, std::string_view field) {
+  static QByteArray fixture_value(MainWindow& window, std::string_view field) {
     const text value = window.read(field);
     return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
   }

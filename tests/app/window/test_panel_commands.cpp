@@ -221,8 +221,15 @@ class PanelCommandsTest : public QObject {
       if (QApplication::overrideCursor()) while_writing = QApplication::overrideCursor()->shape();
     });
     fixture_->set("编辑框1", "AB");
-    fixture_->click("按钮4转换字节集");
+    {
+      held_work held(*fixture_->window);  // on a worker, as a large text's command
+      fixture_->click("按钮4转换字节集");
+      QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+      held.release();
+      QCOMPARE(fixture_->value("编辑框3"), QByteArray("{65,66}"));
+    }
     QCOMPARE(while_writing, Qt::WaitCursor);
+    QVERIFY(QApplication::overrideCursor() == nullptr);
     bool busy_while_asking = true;
     fixture_->notices.answers.push_back(mosuo::notice_answer::cancel);
     fixture_->notices.while_open = [&] {

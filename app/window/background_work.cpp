@@ -1,0 +1,110 @@
+#include "window/background_work.hpp"
+
+#include <pthread.h>  // pthread_setname_np: the worker is named in the process's threads
+
+#include <QEventLoop>
+#include <mutex>
+
+namespace mosuo {
+
+struct BackgroundWork::job {
+  std::function<void()> apply;
+};
+
+// A worker tells the object of its end through this; the object empties it
+// when it goes, so that a worker which outlives the window touches nothing
+// of it.
+struct BackgroundWork::link {
+  std::mutex mutex;
+  BackgroundWork* owner = nullptr;
+};
+
+BackgroundWork::BackgroundWork(QWidget& window) : gate_(window), link_(std::make_shared<link>()) {
+  link_->owner = this;
+}
+
+BackgroundWork::~BackgroundWork() {
+  {
+    const std::lock_guard lock(link_->mutex);
+    link_->owner = nullptr;
+  }
+  if (!worker_.joinable()) return;
+  if (job_ != nullptr) {
+    worker_.detach();  // it frees what it owns when it ends, if the process lasts that long
+  } else {
+    worker_.join();
+  }
+}
+
+void BackgroundWork::when_idle(std::function<void()> action) {
+  waiting_.push_back(std::move(action));
+  run_waiting();
+}
+
+void BackgroundWork::start_job(std::size_t bytes, std::function<void()> compute,
+                               std::function<void()> apply) {
+  if (job_ != nullptr && !wait()) return;
+  if (ending_) return;
+  if (bytes < threshold_) {
+    compute();
+    compute = nullptr;  // what it read goes before its result moves in
+    apply();
+    return;
+  }
+  job_ = std::make_unique<job>(job{std::move(apply)});
+  gate_.close();
+  worker_ = std::thread([link = link_, compute = std::move(compute), hold = hold_]() mutable {
+    pthread_setname_np(pthread_self(), "mosuo-work");
+    if (hold) hold();
+    compute();
+    compute = nullptr;  // what it read is freed here, not on the user-interface thread
+    const std::lock_guard lock(link->mutex);
+    if (link->owner != nullptr)
+      QMetaObject::invokeMethod(
+          link->owner, [owner = link->owner] { owner->finish(); }, Qt::QueuedConnection);
+  });
+}
+
+// The work's result is written before anything that waited for it runs; an
+// action that waits for work it started itself (a box that normalises text ①
+// first) goes on as soon as that work is applied.
+void BackgroundWork::finish() {
+  worker_.join();  // it has only to return
+  const std::unique_ptr<job> done = std::move(job_);
+  const bool inside_action = std::exchange(running_actions_, true);
+  done->apply();  // still busy: writing a large text takes its time
+  running_actions_ = inside_action;
+  gate_.open();
+  run_waiting();
+  emit progressed();
+}
+
+void BackgroundWork::run_waiting() {
+  if (running_actions_) return;  // the one running them goes on after its action
+  running_actions_ = true;
+  while (job_ == nullptr && !ending_ && !waiting_.empty()) {
+    const std::function<void()> next = std::move(waiting_.front());
+    waiting_.pop_front();
+    next();
+  }
+  running_actions_ = false;
+}
+
+bool BackgroundWork::wait() {
+  // Inside an action only the work matters: the actions after it wait for it.
+  const auto done = [this] { return job_ == nullptr && (running_actions_ || waiting_.empty()); };
+  while (!ending_ && !done()) {
+    QEventLoop loop;
+    bool moved_on = false;
+    connect(this, &BackgroundWork::progressed, &loop, [&] {
+      moved_on = true;
+      loop.quit();
+    });
+    loop.exec();
+    // Only the program's end stops the loop otherwise: it ends every loop.
+    if (!moved_on) ending_ = true;
+  }
+  return !ending_;
+}
+
+}  // namespace mosuo
