@@ -88,7 +88,12 @@ void write(benchmark::State& state, bool until_wrapped) {
   }
   if (until_wrapped) state.SetBytesProcessed(state.iterations() * document.size());
 }
-BENCHMARK_CAPTURE(write, until_shown, false)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+// A few writes: each needs a fresh copy of the corpus, made untimed.
+BENCHMARK_CAPTURE(write, until_shown, false)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(write, until_wrapped, true)
     ->Arg(100)
     ->Arg(1000)
