@@ -41,12 +41,6 @@ struct descriptor {
   }
 };
 
-// With the room its holder wants beyond it a text moves in uncopied.
-std::size_t with_room(std::size_t size, room_beyond room) {
-  if (room == nullptr) return size;
-  return size + static_cast<std::size_t>(room(static_cast<std::int64_t>(size)));
-}
-
 // Whether the text of `bytes` ends within [from, end): at a zero byte, or in
 // UTF-16 at a zero unit.
 bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
@@ -55,14 +49,14 @@ bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
   return from + utf_16_text_size(bytes.substr(from)) < bytes.size();
 }
 
-// The GBK bytes of a file's bytes in `from`, with the room beyond them:
-// never more than the file's own bytes (see to_gbk). Nothing when a malformed
-// sequence stopped a strict conversion.
+// The GBK bytes of a file's bytes in `from`: never more than the file's own
+// bytes (see to_gbk). Nothing when a malformed sequence stopped a strict
+// conversion.
 std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_malformed malformed,
-                              room_beyond room, std::int64_t& replaced) {
+                              std::int64_t& replaced) {
   to_gbk conversion(from, malformed);
   text gbk;
-  gbk.reserve(with_room(bytes.size(), room));
+  gbk.reserve(bytes.size());
   conversion.convert(bytes, true, gbk);
   if (conversion.stopped()) return std::nullopt;
   replaced = conversion.replaced();
@@ -71,7 +65,7 @@ std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_
 
 }  // namespace
 
-loaded_file load_file(const std::string& path, encoding chosen, room_beyond room) {
+loaded_file load_file(const std::string& path, encoding chosen) {
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one
   const descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return system_failure();
@@ -86,10 +80,8 @@ loaded_file load_file(const std::string& path, encoding chosen, room_beyond room
   // size limit but memory.
   const auto length = static_cast<std::size_t>(info.st_size);
   std::string bytes;
-  // Bytes that may be the text itself take the room beyond them along; bytes
-  // to convert are freed once their GBK text has a buffer of its own.
-  const bool may_be_the_text = chosen == encoding::gbk || chosen == encoding::automatic;
-  bytes.reserve(may_be_the_text ? with_room(length, room) : length);
+  // Bytes to convert are freed once their GBK text has a buffer of its own.
+  bytes.reserve(length);
   bool in_units = chosen == encoding::utf_16;
   while (bytes.size() < length) {
     const std::size_t got = bytes.size();
@@ -115,12 +107,12 @@ loaded_file load_file(const std::string& path, encoding chosen, room_beyond room
       // Without a mark, UTF-8 is bytes that are well formed as UTF-8 to the
       // text's end; bytes of ASCII alone convert to themselves.
       value = converted(bytes, marked.value_or(encoding::utf_8),
-                        marked ? to_gbk::on_malformed::replace : to_gbk::on_malformed::stop, room,
+                        marked ? to_gbk::on_malformed::replace : to_gbk::on_malformed::stop,
                         loaded.replaced);
       break;
     case encoding::utf_8:
     case encoding::utf_16:
-      value = converted(bytes, chosen, to_gbk::on_malformed::replace, room, loaded.replaced);
+      value = converted(bytes, chosen, to_gbk::on_malformed::replace, loaded.replaced);
       break;
   }
   loaded.value = value ? std::move(*value) : bytes_to_text(std::move(bytes));

@@ -32,12 +32,7 @@ struct loaded_file {
   bool ok() const { return failure == load_failure::none; }
 };
 
-// The room a holder of a text of `size` bytes wants beyond it, so that the
-// text moves in uncopied (a field's gap).
-using room_beyond = std::int64_t (*)(std::int64_t size);
-
 // Never blocks: a FIFO, a device or a socket is refused before any read.
-loaded_file load_file(const std::string& path, encoding chosen = encoding::gbk,
-                      room_beyond room = nullptr);
+loaded_file load_file(const std::string& path, encoding chosen = encoding::gbk);
 
 }  // namespace mosuo

@@ -9,7 +9,6 @@
 #include "dialogs/dialog_texts.hpp"  // encoding_caption
 #include "dialogs/file_chooser.hpp"
 #include "files/file_loading.hpp"
-#include "model/gap_buffer.hpp"  // the room a field's gap takes
 #include "text/primitives.hpp"
 #include "widget/field_texts.hpp"
 #include "widget/text_field.hpp"
@@ -60,7 +59,7 @@ void MainWindow::load_path(std::string_view field_name, const QString& path) {
   work_.start(
       bytes,
       [file = QFile::encodeName(path).toStdString(), read_as = remembered_encoding_] {
-        return load_file(file, read_as, &field::gap_buffer::room_for);
+        return load_file(file, read_as);
       },
       [this, field_name, path](loaded_file loaded) { show_loaded(field_name, path, loaded); });
 }

@@ -346,6 +346,17 @@ void paint(mosuo::TextField* field) {
   QApplication::sync();
 }
 
+// Seconds from `painted` until the other thread has wrapped every line of a
+// field, the window going on meanwhile (when its scroll bar's range
+// settles), and how late the probe fired at worst while it waited.
+timed wrapped_after(mosuo::TextField* field, const QElapsedTimer& painted) {
+  timed waited = time_path([&] {
+    while (!field->document().lines().complete()) QTest::qWait(5);
+  });
+  waited.seconds = seconds(painted);
+  return waited;
+}
+
 // "载入文本1" in a window, until text ① is painted.
 timed load_and_paint(MainWindow& window) {
   return time_path([&] {
@@ -430,6 +441,24 @@ void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
   QFile::remove(utf_8_path);  // not left in a temporary folder in memory
 }
 
+// The process's memory with text ① and its byte list in text ③, and each
+// field's beside its bytes.
+void print_memory(const MainWindow& window, double before_mb) {
+  const auto [with_both_mb, peak_mb] = process_memory();
+  std::printf(
+      "memory: %.0f MB with text ① and its byte list in text ③ (peak %.0f MB; %.0f MB before "
+      "loading)\n",
+      with_both_mb, peak_mb, before_mb);
+  for (const std::string_view name : {mosuo::source_field, mosuo::result_field}) {
+    const mosuo::field::field_document& document = window.field(name)->document();
+    std::printf("  %s: %lld bytes, %.3f times that in all, undo history %lld bytes\n", name.data(),
+                static_cast<long long>(document.size()),
+                1.0 + static_cast<double>(document.overhead()) /
+                          static_cast<double>(std::max<std::int64_t>(1, document.size())),
+                static_cast<long long>(document.history().bytes_held()));
+  }
+}
+
 // A user's way through a large text in a fresh window: "载入文本1" (of the
 // text in GBK and in UTF-8), keys typed at places all over it, "字节集", then
 // its byte list at its end and dragged through by the scroll bar; the
@@ -452,6 +481,8 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
   settle();
   const auto [before_mb, before_peak] = process_memory();
   load_and_paint(window);
+  QElapsedTimer painted;
+  painted.start();
   mosuo::TextField* source = window.field(mosuo::source_field);
   QElapsedTimer timer;
 
@@ -471,54 +502,55 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
     (i == 0 ? first_key : keys.emplace_back()) = seconds(timer) * 1000;
   }
   std::printf(
-      "a key typed into text ① and painted: %.1f ms the first (its gap moves from the end), then "
+      "a key typed into text ① and painted, each far from the last: %.1f ms the first, then "
       "median %.1f ms, at most %.1f ms\n",
       first_key, median(keys), *std::max_element(keys.begin(), keys.end()));
+  const timed wrapped = wrapped_after(source, painted);
+  std::printf("text ①'s lines all wrapped %.2f s after its first paint (late %.0f ms)\n",
+              wrapped.seconds, wrapped.late_ms);
   window.field(mosuo::content_field)
       ->setFocus(Qt::MouseFocusReason);  // the normalisation, unmeasured
   window.work().wait();
   settle();
 
   const timed whole = click_and_paint(window, "按钮4转换字节集", mosuo::result_field);
+  painted.restart();
   mosuo::TextField* result = window.field(mosuo::result_field);
   std::printf(
-      "字节集: %.2f s (late %.0f ms, %ld page faults, %.2f s in the kernel) for %lld bytes in "
-      "%lld visual lines\n",
+      "字节集: %.2f s (late %.0f ms, %ld page faults, %.2f s in the kernel) for %lld bytes\n",
       whole.seconds, whole.late_ms, whole.kernel.faults, whole.kernel.seconds,
-      static_cast<long long>(result->document().size()),
-      static_cast<long long>(result->document().lines().line_count()));
-  settle();
-  const auto [with_both_mb, peak_mb] = process_memory();
-  std::printf(
-      "memory: %.0f MB with text ① and its byte list in text ③ (peak %.0f MB; %.0f MB before "
-      "loading)\n",
-      with_both_mb, peak_mb, before_mb);
-  for (const std::string_view name : {mosuo::source_field, mosuo::result_field}) {
-    const mosuo::field::field_document& document = window.field(name)->document();
-    std::printf("  %s: %lld bytes, %.3f times that in all, undo history %lld bytes\n", name.data(),
-                static_cast<long long>(document.size()),
-                1.0 + static_cast<double>(document.overhead()) /
-                          static_cast<double>(std::max<std::int64_t>(1, document.size())),
-                static_cast<long long>(document.history().bytes_held()));
-  }
-
+      static_cast<long long>(result->document().size()));
+  // The scroll bar once while the byte list's lines are still being wrapped
+  // on the other thread, once after; the memory when all are.
   result->setFocus(Qt::OtherFocusReason);
   settle();
-  timer.restart();
-  QTest::keyClick(result, Qt::Key_End, Qt::ControlModifier);
-  paint(result);
-  std::printf("Ctrl+End in the byte list, painted: %.1f ms\n", seconds(timer) * 1000);
-  QScrollBar* bar = result->verticalScrollBar();
-  std::vector<double> steps;
-  for (int i = 0; i <= 60; ++i) {
-    timer.restart();
-    bar->setSliderPosition(
-        static_cast<int>(static_cast<qint64>(bar->maximum()) * ((i * 37) % 61) / 60));
+  for (const bool wrapped : {false, true}) {
+    const char* when = wrapped ? "once they are" : "while its lines are wrapped";
+    if (wrapped) {
+      const timed waited = wrapped_after(result, painted);
+      std::printf("its %lld visual lines all wrapped %.2f s after its first paint (late %.0f ms)\n",
+                  static_cast<long long>(result->document().lines().line_count()), waited.seconds,
+                  waited.late_ms);
+      print_memory(window, before_mb);
+    }
+    result->set_selection({});
     paint(result);
-    steps.push_back(seconds(timer) * 1000);
+    timer.restart();
+    QTest::keyClick(result, Qt::Key_End, Qt::ControlModifier);
+    paint(result);
+    std::printf("Ctrl+End in the byte list %s, painted: %.1f ms\n", when, seconds(timer) * 1000);
+    QScrollBar* bar = result->verticalScrollBar();
+    std::vector<double> steps;
+    for (int i = 0; i <= 60; ++i) {
+      timer.restart();
+      bar->setSliderPosition(
+          static_cast<int>(static_cast<qint64>(bar->maximum()) * ((i * 37) % 61) / 60));
+      paint(result);
+      steps.push_back(seconds(timer) * 1000);
+    }
+    std::printf("dragging its scroll bar: a step painted in median %.1f ms, at most %.1f ms\n",
+                median(steps), *std::max_element(steps.begin(), steps.end()));
   }
-  std::printf("dragging its scroll bar: a step painted in median %.1f ms, at most %.1f ms\n",
-              median(steps), *std::max_element(steps.begin(), steps.end()));
 }
 
 // The values of --NAME=a,b,c; other benchmarks' flags pass by.

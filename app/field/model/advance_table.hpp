@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -33,10 +34,21 @@ class advance_table {
   // A tab reaches the next tab stop after `x`.
   advance tab(advance x) const { return tab_stop_ - x % tab_stop_; }
 
+  // Measures the pairs of the code page not measured yet, in order, until
+  // `deadline`: a few milliseconds at a time, since the first measuring of
+  // every character of a font takes about half a second. Whether every
+  // pair is measured now.
+  bool measure_until(const code_page_map& map,
+                     std::chrono::steady_clock::time_point deadline) const;
+  // A copy of the widths that measures nothing itself, for another thread:
+  // once every pair is measured, every character of the code page is in it.
+  advance_table measured() const;
+
  private:
   std::array<advance, 256> single_{};
   measure_pair measure_pair_;
   mutable std::vector<advance> pairs_ = std::vector<advance>(65536, -1);
+  mutable unsigned measured_up_to_ = 0;  // every pair of the code page before it is measured
   advance tab_stop_;
 };
 
@@ -50,7 +62,7 @@ struct measured_character {
 
 // The character at the boundary `at` of a text of `size` bytes, drawn `x`
 // from its line's start (a tab reaches the next tab stop). `Bytes` gives the
-// byte at an index: the gap buffer, or bytes side by side.
+// byte at an index: the piece buffer, or bytes side by side.
 template <class Bytes>
 measured_character measure_character(const Bytes& bytes, std::int64_t size, std::int64_t at,
                                      advance x, const code_page_map& map,

@@ -1,5 +1,6 @@
 #include "model/field_document.hpp"
 
+#include <algorithm>
 #include <utility>  // exchange
 
 namespace mosuo::field {
@@ -24,35 +25,53 @@ text_ref field_document::text() const {
 void field_document::set_width(advance width) {
   if (width == lines_.width()) return;
   lines_.set_width(width);
-  lines_.rebuild(bytes_);
+  lines_.restart(bytes_);
 }
 
-text_change field_document::change_of(std::int64_t at, std::string_view removed,
+bool field_document::poll_lines() {
+  const bool changed = lines_.poll();
+  if (lines_.complete()) bytes_.release_unused();  // no copy shares the stores any more
+  return changed;
+}
+
+text_change field_document::change_at(std::int64_t at, std::int64_t removed,
                                       std::int64_t inserted) const {
-  const std::string_view head =
-      listener_ ? removed.substr(0, static_cast<std::size_t>(text_change::head_length)) : "";
+  const std::int64_t head = listener_ ? std::min(removed, text_change::head_length) : 0;
   return {.at = at,
-          .removed = static_cast<std::int64_t>(removed.size()),
+          .removed = removed,
           .inserted = inserted,
-          .removed_head = std::string(head)};
+          .removed_head = bytes_.copy(at, at + head)};
 }
 
+void field_document::replace_whole(std::string&& value) {
+  lines_.stop_background();
+  bytes_.assign(std::move(value));
+  lines_.restart(bytes_);
+}
+
+// A value larger than the history keeps is neither taken out nor copied:
+// the history lets go of every step, as it would on being given it.
 void field_document::assign(std::string&& value, selection before) {
   if (before_) before_();
   const auto inserted = static_cast<std::int64_t>(value.size());
-  std::string old = bytes_.take();
-  const text_change change = change_of(0, old, inserted);
-  // The old value goes to the history first, which lets go of one too large
-  // to keep before the new one moves in.
-  history_.record({.at = 0,
-                   .removed = std::move(old),
-                   .inserted = inserted,
-                   .caret_anchor = before.anchor,
-                   .caret = before.caret,
-                   .kind = edit_kind::other,
-                   .with_previous = std::exchange(join_next_, false)});
-  bytes_.assign(std::move(value));
-  lines_.rebuild(bytes_);
+  const std::int64_t removed = bytes_.size();
+  const text_change change = change_at(0, removed, inserted);
+  if (removed > history_.bound()) {
+    history_.clear();
+    join_next_ = false;
+  } else {
+    lines_.stop_background();
+    // The old value goes to the history first, which lets go of one too
+    // large to keep with the older steps before the new one moves in.
+    history_.record({.at = 0,
+                     .removed = bytes_.take(),
+                     .inserted = inserted,
+                     .caret_anchor = before.anchor,
+                     .caret = before.caret,
+                     .kind = edit_kind::other,
+                     .with_previous = std::exchange(join_next_, false)});
+  }
+  replace_whole(std::move(value));
   typed_space_last_ = false;
   if (listener_) listener_(change);
 }
@@ -60,10 +79,13 @@ void field_document::assign(std::string&& value, selection before) {
 void field_document::replace(std::int64_t at, std::int64_t removed, std::string_view inserted,
                              edit_kind kind, selection before) {
   if (before_) before_();
-  std::string old = bytes_.copy(at, at + removed);
-  const text_change change = change_of(at, old, static_cast<std::int64_t>(inserted.size()));
+  const auto length = static_cast<std::int64_t>(inserted.size());
+  const text_change change = change_at(at, removed, length);
+  const bool kept = removed <= history_.bound();
+  std::string old = kept ? bytes_.copy(at, at + removed) : std::string();
   bytes_.replace(at, removed, inserted);
-  lines_.update(bytes_, at, removed, static_cast<std::int64_t>(inserted.size()));
+  lines_.update(bytes_, at, removed, length);
+  bytes_.release_unused();
   if (kind == edit_kind::typing) {
     const bool gap = is_word_gap(inserted);
     if (!gap && typed_space_last_) history_.close_group();
@@ -71,30 +93,38 @@ void field_document::replace(std::int64_t at, std::int64_t removed, std::string_
   } else {
     typed_space_last_ = false;
   }
-  history_.record({.at = at,
-                   .removed = std::move(old),
-                   .inserted = static_cast<std::int64_t>(inserted.size()),
-                   .caret_anchor = before.anchor,
-                   .caret = before.caret,
-                   .kind = kind,
-                   .with_previous = std::exchange(join_next_, false)});
+  if (kept) {
+    history_.record({.at = at,
+                     .removed = std::move(old),
+                     .inserted = length,
+                     .caret_anchor = before.anchor,
+                     .caret = before.caret,
+                     .kind = kind,
+                     .with_previous = std::exchange(join_next_, false)});
+  } else {
+    history_.clear();
+    join_next_ = false;
+  }
   if (listener_) listener_(change);
 }
 
 std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
                                        std::string&& inserted) {
   const auto length = static_cast<std::int64_t>(inserted.size());
+  const text_change change = change_at(at, removed, length);
+  const bool kept = removed <= history_.bound();
   std::string out;
   if (at == 0 && removed == bytes_.size()) {  // a whole value: moved, not copied
-    out = bytes_.take();
-    bytes_.assign(std::move(inserted));
-    lines_.rebuild(bytes_);
+    lines_.stop_background();
+    if (kept) out = bytes_.take();
+    replace_whole(std::move(inserted));
   } else {
-    out = bytes_.copy(at, at + removed);
+    if (kept) out = bytes_.copy(at, at + removed);
     bytes_.replace(at, removed, inserted);
     lines_.update(bytes_, at, removed, length);
+    bytes_.release_unused();
   }
-  if (listener_) listener_(change_of(at, out, length));
+  if (listener_) listener_(change);
   return out;
 }
 
@@ -106,11 +136,15 @@ std::optional<selection> field_document::undo() {
     edit_step step = history_.take_undo();
     more = step.with_previous;
     const auto restored = static_cast<std::int64_t>(step.removed.size());
+    const bool kept = step.inserted <= history_.bound();
     std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
     shown = {step.caret_anchor, step.caret};
     step.removed = std::move(taken);
     step.inserted = restored;
-    history_.done_undo(std::move(step));
+    if (kept)
+      history_.done_undo(std::move(step));
+    else
+      history_.forget_redo();
   }
   typed_space_last_ = false;
   return shown;
@@ -123,10 +157,15 @@ std::optional<selection> field_document::redo() {
   do {
     edit_step step = history_.take_redo();
     const auto restored = static_cast<std::int64_t>(step.removed.size());
+    const bool kept = step.inserted <= history_.bound();
     std::string taken = swap_bytes(step.at, step.inserted, std::move(step.removed));
     caret = step.at + restored;
     step.removed = std::move(taken);
     step.inserted = restored;
+    if (!kept) {
+      history_.clear();
+      break;
+    }
     history_.done_redo(std::move(step));
   } while (history_.redo_goes_with_last());
   typed_space_last_ = false;

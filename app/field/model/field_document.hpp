@@ -11,7 +11,7 @@
 
 #include "model/advance_table.hpp"
 #include "model/code_page_map.hpp"
-#include "model/gap_buffer.hpp"
+#include "model/piece_buffer.hpp"
 #include "model/stepping.hpp"
 #include "model/undo_history.hpp"
 #include "model/wrap_index.hpp"
@@ -44,7 +44,7 @@ class field_document {
   field_document(const code_page_map& map, const advance_table& advances,
                  std::int64_t undo_bound = undo_history::default_bound);
 
-  const gap_buffer& bytes() const { return bytes_; }
+  const piece_buffer& bytes() const { return bytes_; }
   std::int64_t size() const { return bytes_.size(); }
   const code_page_map& map() const { return map_; }
   const advance_table& advances() const { return advances_; }
@@ -52,16 +52,19 @@ class field_document {
   // Stepping that starts from the visual line's start.
   text_ref text() const;
 
+  // Lines are wrapped again for the new width, the first at once and the
+  // rest on another thread, as for a new value.
   void set_width(advance width);
   // Wraps every line again, after the advances changed.
-  void rewrap() { lines_.rebuild(bytes_); }
+  void rewrap() { lines_.restart(bytes_); }
+  // Takes in the lines wrapped on the other thread (see wrap_index::poll).
+  bool poll_lines();
 
   std::string value() const { return bytes_.value(); }
-  // A new whole value, as a command writes it or a file loads: one step of
-  // the undo history, which keeps the old value.
+  // A new whole value, as a command writes it or a file loads, moved in
+  // without a copy: one step of the undo history, which keeps the old value
+  // when it is within the history's bound.
   void assign(std::string&& value, selection before);
-  // Gives a value moved in without room its gap, copying it once.
-  void open_gap() { bytes_.open_gap(); }
   // Replaces `removed` bytes at `at` by `inserted`.
   void replace(std::int64_t at, std::int64_t removed, std::string_view inserted, edit_kind kind,
                selection before);
@@ -85,18 +88,23 @@ class field_document {
     listener_ = std::move(after);
   }
 
-  // Bytes held for the text beyond the value itself: the gap and the index.
-  std::int64_t overhead() const { return bytes_.gap_length() + lines_.memory(); }
+  // Bytes held for the text beyond the value itself: the list of pieces,
+  // bytes no piece shows, and the index.
+  std::int64_t overhead() const { return bytes_.overhead() + lines_.memory(); }
 
  private:
   // Puts `inserted` in place of `removed` bytes at `at` and gives back what
-  // was there.
+  // was there: nothing when it is more than the history keeps.
   std::string swap_bytes(std::int64_t at, std::int64_t removed, std::string&& inserted);
-  text_change change_of(std::int64_t at, std::string_view removed, std::int64_t inserted) const;
+  // What replacing `removed` bytes at `at` by `inserted` bytes does, told
+  // before the bytes change.
+  text_change change_at(std::int64_t at, std::int64_t removed, std::int64_t inserted) const;
+  // Puts a whole value in, the old one out.
+  void replace_whole(std::string&& value);
 
   const code_page_map& map_;
   const advance_table& advances_;
-  gap_buffer bytes_;
+  piece_buffer bytes_;
   wrap_index lines_;
   undo_history history_;
   bool typed_space_last_ = false;

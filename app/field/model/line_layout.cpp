@@ -3,7 +3,7 @@
 namespace mosuo::field {
 
 line_layout lay_out_line(const field_document& document, std::int64_t line) {
-  const gap_buffer& bytes = document.bytes();
+  const piece_buffer& bytes = document.bytes();
   line_layout layout;
   layout.line = line;
   layout.start = document.lines().line_start(line);

@@ -96,6 +96,16 @@ void position_index::push_back(std::int64_t position) {
   ++count_;
 }
 
+void position_index::append(position_index&& more, std::int64_t shift) {
+  for (block& b : more.blocks_) {
+    b.base += shift;
+    first_index_.push_back(count_);
+    count_ += static_cast<std::int64_t>(b.offsets.size());
+    blocks_.push_back(std::move(b));
+  }
+  more.clear();
+}
+
 void position_index::rebuild_starts() {
   first_index_.resize(blocks_.size());
   count_ = 0;

@@ -28,6 +28,9 @@ class position_index {
   // Building the list from its start: cleared, then each entry after the last.
   void clear();
   void push_back(std::int64_t position);
+  // Every entry of `more`, moved by `shift`, after the last: its blocks move
+  // over whole, however many entries they hold.
+  void append(position_index&& more, std::int64_t shift);
 
   // Bytes held, for the memory account.
   std::int64_t memory() const;

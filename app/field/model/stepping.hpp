@@ -9,7 +9,7 @@
 #include <functional>
 
 #include "model/code_page_map.hpp"
-#include "model/gap_buffer.hpp"
+#include "model/piece_buffer.hpp"
 
 namespace mosuo::field {
 
@@ -17,7 +17,7 @@ namespace mosuo::field {
 // character boundary at or before `at`, so that stepping backwards starts
 // near instead of at the text's start. Without an index, 0 always serves.
 struct text_ref {
-  const gap_buffer& bytes;
+  const piece_buffer& bytes;
   const code_page_map& map;
   std::function<std::int64_t(std::int64_t)> boundary_before = [](std::int64_t) {
     return std::int64_t{0};
@@ -25,11 +25,11 @@ struct text_ref {
 };
 
 // The length of the character at a boundary `at` (inside the text): 1 or 2.
-inline int character_length(const gap_buffer& bytes, const code_page_map& map, std::int64_t at) {
+inline int character_length(const piece_buffer& bytes, const code_page_map& map, std::int64_t at) {
   return at + 1 < bytes.size() && map.is_pair(bytes[at], bytes[at + 1]) ? 2 : 1;
 }
 
-inline bool is_cr_lf(const gap_buffer& bytes, std::int64_t at) {
+inline bool is_cr_lf(const piece_buffer& bytes, std::int64_t at) {
   return bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n';
 }
 

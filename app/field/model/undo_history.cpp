@@ -32,8 +32,7 @@ bool undo_history::joins(const edit_step& last, const edit_step& step) const {
 }
 
 void undo_history::record(edit_step step) {
-  for (const edit_step& gone : redo_) held_ -= size_of(gone);
-  redo_.clear();
+  forget_redo();
   if (size_of(step) > bound_) {
     clear();
     return;
@@ -75,8 +74,7 @@ edit_step undo_history::take_undo() {
 void undo_history::done_undo(edit_step step) {
   step.closed = true;
   if (size_of(step) > bound_) {
-    for (const edit_step& gone : redo_) held_ -= size_of(gone);
-    redo_.clear();
+    forget_redo();
     return;
   }
   held_ += size_of(step);
@@ -100,6 +98,11 @@ void undo_history::done_redo(edit_step step) {
   held_ += size_of(step);
   undo_.push_back(std::move(step));
   fit(true);
+}
+
+void undo_history::forget_redo() {
+  for (const edit_step& gone : redo_) held_ -= size_of(gone);
+  redo_.clear();
 }
 
 void undo_history::clear() {

@@ -53,6 +53,9 @@ class undo_history {
   // The next edit starts a step of its own.
   void close_group();
   void clear();
+  // Lets go of the steps to redo, as when what undoing took out was larger
+  // than the bound.
+  void forget_redo();
 
   std::int64_t bytes_held() const { return held_; }
   std::int64_t bound() const { return bound_; }

@@ -1,145 +1,135 @@
 #include "model/wrap_index.hpp"
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 namespace mosuo::field {
 namespace {
 
-// White space past the line's end hangs up to this many field widths; more
-// of it wraps, so that no line grows without bound.
-constexpr advance hanging_widths = 4;
-
-struct contiguous_bytes {
-  const char* data;
-  unsigned char operator[](std::int64_t at) const { return static_cast<unsigned char>(data[at]); }
-};
-
-template <class Bytes>
-std::int64_t next_start(const Bytes& bytes, std::int64_t size, std::int64_t start,
-                        const code_page_map& map, const advance_table& advances,
-                        const std::array<advance, 256>& plain_widths, advance width) {
-  const advance space_width = advances.single(' ');
-  advance x = 0;
-  std::int64_t last_break = start;
-  break_kind before = break_kind::opening;  // no break before the line's first character
-  bool holds_text = false;                  // white space alone at a line's start offers no break
-  std::int64_t at = start;
-  while (at < size) {
-    const auto [length, code, wide] = measure_character(bytes, size, at, x, map, advances);
-    const break_kind kind = length == 2 ? map.pair_kind[code] : map.single_kind[code];
-    if (kind == break_kind::line_feed) return at + 1;
-    if (code == '\r' && at + 1 < size && bytes[at + 1] == '\n') return at + 2;
-    if (at > start) {
-      if (holds_text && breaks_between(before, kind)) last_break = at;
-      const bool overflows =
-          kind == break_kind::space ? x > hanging_widths * width : x + wide > width;
-      if (overflows) return last_break > start ? last_break : at;
-    }
-    x += wide;
-    holds_text = holds_text || kind != break_kind::space;
-    before = kind;
-    at += length;
-    // Inside a run of plain bytes after text no break is possible: only the
-    // width grows, until a byte overflows it or ends the run. A single space
-    // between plain bytes hangs, never overflowing here, and offers a break
-    // before the byte after it (a hex dump is such runs, words of prose too).
-    if (holds_text && (kind == break_kind::ordinary || kind == break_kind::closing)) {
-      while (at < size) {
-        advance plain = plain_widths[bytes[at]];
-        if (plain == 0) {
-          if (bytes[at] != ' ' || at + 1 == size) break;
-          const unsigned char next = bytes[at + 1];
-          plain = plain_widths[next];
-          if (plain == 0 || map.single_kind[next] != break_kind::ordinary) break;
-          x += space_width;
-          last_break = ++at;
-          if (x + plain > width) return at;
-        } else if (x + plain > width) {
-          break;
-        }
-        x += plain;
-        ++at;
-      }
-    }
-    // Between Chinese characters a line may always break: each one that
-    // fits is the last break so far.
-    if (holds_text && kind == break_kind::ideographic) {
-      while (at + 1 < size) {
-        const unsigned index = code_page_map::pair_index(bytes[at], bytes[at + 1]);
-        if (map.pair_kind[index] != break_kind::ideographic || map.pair_unit[index] == 0) break;
-        const advance pair = advances.pair(index);
-        if (x + pair > width) break;
-        last_break = at;
-        x += pair;
-        at += 2;
-      }
-    }
-  }
-  return size;
-}
-
-struct gap_bytes {
-  const gap_buffer& buffer;
-  unsigned char operator[](std::int64_t at) const { return buffer[at]; }
-};
+// A place asked for this close past the frontier is reached by wrapping on
+// from the frontier; a place further on gets an island.
+constexpr std::int64_t near_frontier = 256 * 1024;
+// An island starts after a line feed this close before its place if there
+// is one, and holds this many lines past the place: a few screens.
+constexpr std::int64_t island_reach = 64 * 1024;
+constexpr std::int64_t island_lines_after = 256;
+// Measuring characters' widths for the other thread takes this long at most
+// each time, so that the window goes on meanwhile.
+constexpr auto measuring_at_a_time = std::chrono::milliseconds(8);
 
 }  // namespace
 
-std::int64_t wrap_index::next_line_start(const gap_buffer& bytes, std::int64_t start) const {
-  return next_start(gap_bytes{bytes}, bytes.size(), start, map_, advances_, plain_widths_, width_);
+wrap_index::wrap_index(const code_page_map& map, const advance_table& advances)
+    : map_(map), advances_(advances), breaker_(map, advances, width_) {}
+
+void wrap_index::start_over(const piece_buffer& bytes) {
+  background_.stop();
+  bytes_ = &bytes;
+  breaker_ = line_breaker(map_, advances_, width_);
+  exact_ = {};
+  island_.reset();
+  grow(exact_);
 }
 
-void wrap_index::rebuild(const gap_buffer& bytes) {
-  for (unsigned byte = 0; byte < 0x80; ++byte) {
-    const break_kind kind = map_.single_kind[byte];
-    const bool plain = (kind == break_kind::ordinary || kind == break_kind::closing) &&
-                       byte != '\r' && byte != '\t';
-    plain_widths_[byte] = plain ? advances_.single(static_cast<unsigned char>(byte)) : 0;
-  }
+void wrap_index::rebuild(const piece_buffer& bytes) {
+  start_over(bytes);
+  extend_exact(bytes.size(), std::numeric_limits<std::int64_t>::max());
+}
+
+void wrap_index::restart(const piece_buffer& bytes, std::int64_t now) {
+  start_over(bytes);
+  extend_exact(now, std::numeric_limits<std::int64_t>::max());
+  if (!complete()) start_background();
+}
+
+// The other thread gets the widths of every character measured beforehand,
+// since measuring is the window's, on this thread: until they are, each
+// start measures some and poll() tries again.
+void wrap_index::start_background() {
+  if (!advances_.measure_until(map_, std::chrono::steady_clock::now() + measuring_at_a_time))
+    return;
+  background_.start(*bytes_, exact_.next, map_, advances_.measured(), width_);
+  stream_shift_ = 0;
+  stream_changed_from_ = unchanged;
+  stream_at_ = exact_.next;
+}
+
+void wrap_index::grow(line_run& run) const {
+  const piece_buffer& bytes = *bytes_;
   const std::int64_t size = bytes.size();
-  starts_.clear();
-  starts_.push_back(0);
-  const auto wrap_all = [&](const auto& reader) {
-    for (std::int64_t at = 0;;) {
-      at = next_start(reader, size, at, map_, advances_, plain_widths_, width_);
-      if (at >= size) break;
-      starts_.push_back(at);
-    }
-  };
-  const std::string_view first = bytes.piece_at(0);
-  if (static_cast<std::int64_t>(first.size()) == size)
-    wrap_all(contiguous_bytes{first.data()});
-  else
-    wrap_all(gap_bytes{bytes});
-  if (size > 0 && bytes[size - 1] == '\n') starts_.push_back(size);
+  const std::int64_t start = run.next;
+  run.starts.push_back(start);
+  const wrap_step end = breaker_.step(bytes, start);
+  run.read_to = std::max(run.read_to, end.read_to);
+  if (end.next < size) {
+    run.next = end.next;
+    return;
+  }
+  // The empty line after a final line feed.
+  if (size > start && bytes[size - 1] == '\n') run.starts.push_back(size);
+  run.ends_text = true;
+  run.next = run.read_to = size;
+}
+
+void wrap_index::extend_exact(std::int64_t at, std::int64_t lines) const {
+  if (complete()) return;
+  while (!exact_.ends_text && exact_.next <= at && exact_.starts.count() < lines) grow(exact_);
+  after_exact_grew();
+}
+
+// An island the frontier has reached goes: the exact lines hold its place.
+void wrap_index::after_exact_grew() const {
+  if (complete()) {
+    background_.stop();
+    island_.reset();
+  } else if (island_ && exact_.next >= island_->starts.at(0)) {
+    island_.reset();
+  }
+  renumber();
 }
 
 // Where a line breaks depends on the characters up to the one that overflows
 // it, which lies in the next line or the one after; and the character before
 // the edit may change with it (a lead byte gains or loses its trail, a CR its
 // LF). So wrapping starts again two lines before the one holding that
-// character, or at a line feed before it. From there lines are wrapped again
-// until one starts where an old one did (moved by the edit): every line after
-// it is the old one moved.
-void wrap_index::update(const gap_buffer& bytes, std::int64_t at, std::int64_t removed,
-                        std::int64_t inserted) {
+// character, or at a line feed before it, never before the run's first line.
+// From there lines are wrapped again until one starts where an old one did
+// (moved by the edit): every line after it is the old one moved. A run that
+// does not reach the text's end ends where wrapping again passes its end.
+void wrap_index::update_run(line_run& run, std::int64_t at, std::int64_t removed,
+                            std::int64_t inserted) const {
+  const piece_buffer& bytes = *bytes_;
   const std::int64_t size = bytes.size();
   const std::int64_t shift = inserted - removed;
-  std::int64_t line = line_of(at > 0 ? at - 1 : 0);
+  const std::int64_t first = run.starts.at(0);
+  std::int64_t line = run.starts.find(at > first ? at - 1 : first);
   for (int back = 0; back < 2 && line > 0; ++back) {
-    const std::int64_t start = starts_.at(line);
+    const std::int64_t start = run.starts.at(line);
     if (bytes[start - 1] == '\n') break;  // a line feed ends every line before it
     --line;
   }
-  const std::int64_t restart = starts_.at(line);
+  const std::int64_t restart = run.starts.at(line);
   std::vector<std::int64_t> fresh;
   for (std::int64_t from = restart;;) {
-    const std::int64_t next = next_line_start(bytes, from);
+    const wrap_step end = breaker_.step(bytes, from);
+    const std::int64_t next = end.next;
     if (next >= size) break;
     if (next >= at + inserted && next - shift > restart) {
-      const std::int64_t old = starts_.find(next - shift);
-      if (starts_.at(old) == next - shift) {
-        starts_.splice(line + 1, old, fresh, shift);
+      const std::int64_t old = next - shift;
+      const std::int64_t known = run.starts.find(old);
+      if (run.starts.at(known) == old) {
+        run.starts.splice(line + 1, known, fresh, shift);
+        if (!run.ends_text) {
+          run.next += shift;
+          run.read_to += shift;
+        }
+        return;
+      }
+      if (!run.ends_text && old >= run.next) {
+        run.starts.splice(line + 1, run.starts.count(), fresh, 0);
+        run.next = next;
+        run.read_to = end.read_to;
         return;
       }
     }
@@ -148,7 +138,240 @@ void wrap_index::update(const gap_buffer& bytes, std::int64_t at, std::int64_t r
   }
   // The empty line after a final line feed, unless it is where wrapping restarted.
   if (size > restart && bytes[size - 1] == '\n') fresh.push_back(size);
-  starts_.splice(line + 1, starts_.count(), fresh, 0);
+  run.starts.splice(line + 1, run.starts.count(), fresh, 0);
+  run.ends_text = true;
+  run.next = run.read_to = size;
+}
+
+// The other thread's lines hold for the text as long as the bytes they were
+// wrapped from are the text's: an edit before the frontier moves them, an
+// edit that reaches the frontier changes them from its own place on.
+void wrap_index::update(const piece_buffer& bytes, std::int64_t at, std::int64_t removed,
+                        std::int64_t inserted) {
+  bytes_ = &bytes;
+  const std::int64_t shift = inserted - removed;
+  if (complete()) {
+    update_run(exact_, at, removed, inserted);
+    return;
+  }
+  const std::int64_t frontier = exact_.next;
+  if (at + removed >= frontier)
+    stream_changed_from_ = std::min(stream_changed_from_, at - stream_shift_);
+  else
+    stream_shift_ += shift;
+  if (island_) {
+    line_run& island = *island_;
+    const std::int64_t start = island.starts.at(0);
+    if (at + removed < start) {  // the byte before the island stays
+      island.starts.splice(0, 0, {}, shift);
+      island.next += shift;
+      island.read_to += shift;
+    } else if (at < start) {
+      island_.reset();
+    } else if (island.ends_text || at < island.read_to) {
+      update_run(island, at, removed, inserted);
+    }
+  }
+  if (at < exact_.read_to) update_run(exact_, at, removed, inserted);
+  after_exact_grew();
+}
+
+bool wrap_index::poll() {
+  if (complete()) return false;
+  if (!background_.started()) {
+    start_background();
+    return false;
+  }
+  background_wrap::found found = background_.take();
+  position_index& got = found.starts;
+  const std::int64_t count = got.count();
+  if (count == 0 && !found.ended) return false;
+  const std::int64_t frontier = exact_.next - stream_shift_;  // in the copy's places
+  std::int64_t first = 0;
+  if (stream_at_ != frontier) {
+    // This thread wrapped on from the frontier itself: the other thread's
+    // lines go on from there when it found a line starting at the frontier.
+    if (count > 0 && got.at(count - 1) < frontier && !found.ended) {
+      stream_at_ = got.at(count - 1);
+      return false;
+    }
+    const std::int64_t known = got.find(frontier);
+    if (count == 0 || got.at(known) != frontier) {
+      start_background();
+      return false;
+    }
+    first = known + 1;
+  }
+  // A line's start holds when the bytes read to find it are unchanged: they
+  // end before the next line's start and the bytes read past it.
+  std::int64_t last = count - 1;
+  if (stream_changed_from_ != unchanged) {
+    const std::int64_t usable = stream_changed_from_ - line_breaker::lookahead;
+    last = count > 0 && got.at(0) <= usable ? got.find(usable) - 1 : -1;
+  }
+  const bool taken = last >= first;
+  if (taken) {
+    got.splice(last + 1, count, {}, 0);
+    got.splice(0, first, {}, 0);
+    const std::int64_t next = got.at(got.count() - 1);
+    got.splice(got.count() - 1, got.count(), {}, 0);
+    exact_.starts.push_back(exact_.next);
+    exact_.starts.append(std::move(got), stream_shift_);
+    exact_.next = next + stream_shift_;
+    stream_at_ = next;
+    // The bytes read to find the frontier end within the frontier's line.
+    exact_.read_to = breaker_.step(*bytes_, exact_.next).next + line_breaker::lookahead;
+  }
+  if (found.ended && stream_changed_from_ == unchanged && last == count - 1) grow(exact_);
+  if (!complete() && (found.ended || last < count - 1))
+    start_background();  // what is left of its lines no longer holds
+  after_exact_grew();
+  return taken || complete();
+}
+
+std::int64_t wrap_index::line_start(std::int64_t line) const {
+  for (int tries = 0;; ++tries) {
+    if (line < exact_.starts.count()) return exact_.starts.at(line);
+    if (complete()) return bytes_->size();
+    if (line == exact_.starts.count()) return exact_.next;
+    if (const auto start = island_start(line)) return *start;
+    if (tries > 0) return bytes_->size();  // past the last line
+    reach_line(line);
+  }
+}
+
+std::int64_t wrap_index::line_of(std::int64_t at) const {
+  for (int tries = 0;; ++tries) {
+    if (complete() || at < exact_.next) return exact_.starts.find(at);
+    if (at == exact_.next) return exact_.starts.count();
+    if (const auto line = island_line(at)) return *line;
+    if (tries > 0) return line_count() - 1;
+    reach_place(at);
+  }
+}
+
+std::optional<std::int64_t> wrap_index::island_start(std::int64_t line) const {
+  if (!island_ || line < island_first_) return std::nullopt;
+  const std::int64_t held = island_->starts.count();
+  if (line < island_first_ + held) return island_->starts.at(line - island_first_);
+  if (line == island_first_ + held && !island_->ends_text) return island_->next;
+  return std::nullopt;
+}
+
+std::optional<std::int64_t> wrap_index::island_line(std::int64_t at) const {
+  if (!island_ || at < island_->starts.at(0)) return std::nullopt;
+  if (!island_->ends_text && at >= island_->next) {
+    if (at > island_->next) return std::nullopt;
+    return island_first_ + island_->starts.count();
+  }
+  return island_first_ + island_->starts.find(at);
+}
+
+std::int64_t wrap_index::estimated_place(std::int64_t line) const {
+  const std::int64_t known = exact_.starts.count();
+  const std::int64_t frontier = exact_.next;
+  const std::int64_t size = bytes_->size();
+  const std::int64_t place =
+      frontier + (size - frontier) * (line - known) / std::max<std::int64_t>(1, count_ - known);
+  return std::clamp(place, frontier, size);
+}
+
+void wrap_index::reach_line(std::int64_t line) const {
+  const std::int64_t place = estimated_place(line);
+  if (place < exact_.next + near_frontier) {
+    extend_exact(place + near_frontier, line + 1);
+    if (line <= exact_.starts.count() || complete()) return;
+  }
+  if (island_ && !island_->ends_text && line >= island_first_ &&
+      line <= island_first_ + island_->starts.count() + island_lines_after) {
+    while (!island_->ends_text && line >= island_first_ + island_->starts.count()) grow(*island_);
+    renumber();
+    if (island_start(line)) return;
+  }
+  wrap_island(place, line);
+}
+
+void wrap_index::reach_place(std::int64_t at) const {
+  if (at < exact_.next + near_frontier)
+    extend_exact(at, std::numeric_limits<std::int64_t>::max());
+  else
+    wrap_island(at, std::nullopt);
+}
+
+// A line feed before the place gives an island the lines the whole text has
+// there; any other byte that cannot lead a pair (never a CR before its LF)
+// at least starts it at a character boundary. A long run of lead bytes is
+// searched through to the frontier.
+std::int64_t wrap_index::island_restart(std::int64_t at, std::int64_t reach) const {
+  const piece_buffer& bytes = *bytes_;
+  const std::int64_t frontier = exact_.next;
+  const std::int64_t low = std::max(frontier, at - reach);
+  for (std::int64_t p = at; p > low; --p)
+    if (bytes[p - 1] == '\n') return p;
+  for (std::int64_t p = at; p > frontier; --p) {
+    const unsigned char before = bytes[p - 1];
+    if (!may_lead(before) && !(before == '\r' && p < bytes.size() && bytes[p] == '\n')) return p;
+  }
+  return frontier;
+}
+
+// An island asked for a line it does not reach back to (one that ends the
+// text, numbered from the last line) starts again further back.
+void wrap_index::wrap_island(std::int64_t at, std::optional<std::int64_t> line) const {
+  for (std::int64_t reach = island_reach;; reach *= 4) {
+    const std::int64_t restart = island_restart(at, reach);
+    if (restart < exact_.next + near_frontier) {
+      extend_exact(at + near_frontier, line ? *line + 1 : std::numeric_limits<std::int64_t>::max());
+      if (!line || *line <= exact_.starts.count() || complete()) return;
+      at = exact_.next;  // the line lies further on than its estimated place
+      continue;
+    }
+    island_ = line_run{.starts = {}, .next = restart};
+    line_run& island = *island_;
+    while (!island.ends_text && island.next <= at) grow(island);
+    for (std::int64_t more = 0; more < island_lines_after && !island.ends_text; ++more)
+      grow(island);
+    renumber();
+    if (line) {
+      while (!island.ends_text && *line >= island_first_ + island.starts.count()) grow(island);
+      renumber();
+      if (*line < island_first_) {
+        at = std::max(exact_.next, restart - reach);
+        continue;
+      }
+    }
+    return;
+  }
+}
+
+// Lines per byte as before the frontier; the island's numbers from that
+// estimate, or from the end when it reaches the text's end.
+void wrap_index::renumber() const {
+  if (complete()) return;
+  const std::int64_t size = bytes_->size();
+  const std::int64_t known = exact_.starts.count();
+  const std::int64_t frontier = exact_.next;
+  const std::int64_t per_line = std::max<std::int64_t>(1, frontier / known);
+  const auto lines_in = [&](std::int64_t from, std::int64_t to) {
+    return std::max<std::int64_t>(1, (to - from + per_line - 1) / per_line);
+  };
+  const std::int64_t estimate = known + lines_in(frontier, size);
+  if (!island_) {
+    count_ = estimate;
+    return;
+  }
+  const std::int64_t held = island_->starts.count();
+  if (island_->ends_text) {
+    island_first_ = std::max(known + 1, estimate - held);
+    count_ = island_first_ + held;
+  } else {
+    island_first_ = known + lines_in(frontier, island_->starts.at(0));
+    count_ = island_first_ + held + lines_in(island_->next, size);
+  }
+}
+
+std::int64_t wrap_index::memory() const {
+  return exact_.starts.memory() + (island_ ? island_->starts.memory() : 0);
 }
 
 }  // namespace mosuo::field

@@ -1,67 +1,127 @@
-// Which byte starts each visual line of a field for a given width. A line
-// ends after a line feed (of CR LF or alone); within a line it breaks at the
-// last break opportunity that fits (after white space, beside Chinese
-// characters), and anywhere inside a run wider than the field. White space
-// hangs past the line's end, up to a few field widths. Every line holds at
-// least one character.
+// Which byte starts each visual line of a field for a given width (where a
+// line ends is line_breaker's). A new text is wrapped at once for its first
+// lines only, the rest on another thread, so that a text of a gigabyte is
+// shown as soon as its first screen is wrapped. Until the rest is done the
+// lines are known from the start up to a frontier, and their count beyond
+// it is estimated from the lines before it. A line or a place beyond the
+// frontier that is asked for is wrapped then: just past the frontier, on
+// from it; further on, as an island of lines wrapped from a line feed (or
+// another character boundary) before the place. An island takes the numbers
+// the estimate gives its place, or the last numbers when it reaches the
+// text's end, so that the last line is always where the count says. The
+// lines of the frontier line on, and so their numbers, may change whenever
+// the frontier moves on or an island is wrapped; once the other thread is
+// done, every line is exact.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "model/advance_table.hpp"
+#include "model/background_wrap.hpp"
 #include "model/code_page_map.hpp"
-#include "model/gap_buffer.hpp"
+#include "model/line_breaker.hpp"
+#include "model/piece_buffer.hpp"
 #include "model/position_index.hpp"
 
 namespace mosuo::field {
 
-// Whether a line may break between two characters of these kinds.
-constexpr bool breaks_between(break_kind before, break_kind after) {
-  if (after == break_kind::space || after == break_kind::closing) return false;
-  if (before == break_kind::space) return true;
-  if (before == break_kind::opening) return false;
-  return before == break_kind::ideographic || after == break_kind::ideographic;
-}
-
 class wrap_index {
  public:
-  wrap_index(const code_page_map& map, const advance_table& advances)
-      : map_(map), advances_(advances) {}
+  // Bytes wrapped at once for a new text: thousands of lines, in a
+  // millisecond or two.
+  static constexpr std::int64_t wrapped_at_once = 256 * 1024;
 
-  // The width lines are wrapped to, in 1/64 pixel; rebuild() after a change.
+  wrap_index(const code_page_map& map, const advance_table& advances);
+
+  // The width lines are wrapped to, in 1/64 pixel; rebuild() or restart()
+  // after a change.
   void set_width(advance width) { width_ = width; }
   advance width() const { return width_; }
 
-  void rebuild(const gap_buffer& bytes);
+  // Wraps the whole of `bytes` now. The index reads `bytes` from now on, and
+  // is told of each edit through update().
+  void rebuild(const piece_buffer& bytes);
+  // Wraps the lines of the first `now` bytes now and the rest on another
+  // thread, ending any wrapping of a text before.
+  void restart(const piece_buffer& bytes, std::int64_t now = wrapped_at_once);
   // After `removed` bytes at `at` were replaced by `inserted` bytes.
-  void update(const gap_buffer& bytes, std::int64_t at, std::int64_t removed,
+  void update(const piece_buffer& bytes, std::int64_t at, std::int64_t removed,
               std::int64_t inserted);
+  // Before the text is replaced whole: the other thread lets go of it, so
+  // that the old value moves out uncopied. restart() follows.
+  void stop_background() { background_.stop(); }
+  // Takes in the lines the other thread has wrapped since. True when lines
+  // beyond the frontier may have changed their numbers.
+  bool poll();
+  // Whether every line is known exactly.
+  bool complete() const { return exact_.ends_text; }
 
-  std::int64_t line_count() const { return starts_.count(); }
-  std::int64_t line_start(std::int64_t line) const { return starts_.at(line); }
+  // Estimated while the index is not complete.
+  std::int64_t line_count() const { return complete() ? exact_.starts.count() : count_; }
+  std::int64_t line_start(std::int64_t line) const;
   // The end of a line's bytes: the next line's start, or the text's end.
   std::int64_t line_end(std::int64_t line, std::int64_t size) const {
-    return line + 1 < line_count() ? starts_.at(line + 1) : size;
+    return line + 1 < line_count() ? line_start(line + 1) : size;
   }
   // The line that holds the place `at`; a place where a line starts belongs
   // to that line.
-  std::int64_t line_of(std::int64_t at) const { return starts_.find(at); }
+  std::int64_t line_of(std::int64_t at) const;
 
-  // The start of the visual line after the one starting at `start`, or the
-  // text's size when the text ends first.
-  std::int64_t next_line_start(const gap_buffer& bytes, std::int64_t start) const;
-
-  std::int64_t memory() const { return starts_.memory(); }
+  std::int64_t memory() const;
 
  private:
+  // Consecutive lines: where each starts, and where the one after the last
+  // does; an edit at or past `read_to` leaves them as they are.
+  struct line_run {
+    position_index starts;
+    std::int64_t next = 0;  // the next line's start, while the run does not end the text
+    std::int64_t read_to = 0;
+    bool ends_text = false;  // the last line ends the text
+  };
+
+  void start_over(const piece_buffer& bytes);
+  void start_background();
+  void grow(line_run& run) const;
+  void update_run(line_run& run, std::int64_t at, std::int64_t removed,
+                  std::int64_t inserted) const;
+  // Wraps on from the frontier until it is past `at`, or `lines` lines are
+  // known, or the text ends.
+  void extend_exact(std::int64_t at, std::int64_t lines) const;
+  void after_exact_grew() const;
+  void reach_line(std::int64_t line) const;
+  void reach_place(std::int64_t at) const;
+  // Wraps an island around `at`, holding `line` when it is given.
+  void wrap_island(std::int64_t at, std::optional<std::int64_t> line) const;
+  std::int64_t island_restart(std::int64_t at, std::int64_t reach) const;
+  std::optional<std::int64_t> island_start(std::int64_t line) const;
+  std::optional<std::int64_t> island_line(std::int64_t at) const;
+  std::int64_t estimated_place(std::int64_t line) const;
+  void renumber() const;
+
   const code_page_map& map_;
   const advance_table& advances_;
   advance width_ = 100 * pixel;
-  position_index starts_;
-  // The width of each byte that, alone, offers no break on either side of it
-  // in a run of such bytes (letters, digits, most signs); 0 for any other.
-  std::array<advance, 256> plain_widths_{};
+  line_breaker breaker_;
+  const piece_buffer* bytes_ = nullptr;
+
+  // What is known of the lines. The queries wrap more of them as they need
+  // to; that moves the frontier, islands and the estimate, not what the
+  // lines are.
+  mutable line_run exact_;  // from the text's start; `next` is the frontier
+  mutable std::optional<line_run> island_;
+  mutable std::int64_t island_first_ = 0;  // the number of the island's first line
+  mutable std::int64_t count_ = 1;
+
+  // The other thread wraps a copy of the text from the frontier it had:
+  // its places plus `stream_shift_` are the text's, short of the first
+  // place in the copy that edits have changed since.
+  mutable background_wrap background_;
+  static constexpr std::int64_t unchanged = std::numeric_limits<std::int64_t>::max();
+  std::int64_t stream_shift_ = 0;
+  std::int64_t stream_changed_from_ = unchanged;
+  std::int64_t stream_at_ = 0;  // the last line start it gave that was looked at, in its places
 };
 
 }  // namespace mosuo::field

@@ -138,7 +138,7 @@ constexpr std::int64_t paragraph_reach = 64 * 1024;
 
 std::pair<std::int64_t, std::int64_t> paragraph_around(const field::field_document& document,
                                                        std::int64_t at) {
-  const field::gap_buffer& bytes = document.bytes();
+  const field::piece_buffer& bytes = document.bytes();
   const field::wrap_index& lines = document.lines();
   const std::int64_t size = document.size();
   std::int64_t start = at;
@@ -282,7 +282,7 @@ class FieldAccessible final : public QAccessibleWidget,
     offsets_.edited(change);
     if (!QAccessible::isActive()) return;
     const int position = offset(change.at);
-    const field::gap_buffer& bytes = field()->document().bytes();
+    const field::piece_buffer& bytes = field()->document().bytes();
     const QString inserted = field::text_from_bytes(bytes.copy(
         change.at, change.at + std::min(change.inserted, field::text_change::head_length)));
     const QString removed = field::text_from_bytes(change.removed_head);

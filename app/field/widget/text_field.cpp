@@ -5,7 +5,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -79,17 +78,10 @@ void TextField::update_fonts() {
 void TextField::write(std::string&& value) {
   document_->assign(std::move(value), selection_);
   show_edit({});
-  open_gap_when_idle();
-}
-
-// A command's result arrives without room for typing; making it copies the
-// text, which waits until the new text is on the screen.
-void TextField::open_gap_when_idle() {
-  QTimer::singleShot(0, this, [this] { document_->open_gap(); });
 }
 
 void TextField::write_in_place(std::string&& value) {
-  field::gap_buffer written;
+  field::piece_buffer written;
   written.assign(std::move(value));
   const field::selection kept =
       field::map_through_write(document_->text(), {written, document_->map()}, selection_);
@@ -99,7 +91,6 @@ void TextField::write_in_place(std::string&& value) {
   after_edit();
   verticalScrollBar()->setValue(scrolled);
   viewport()->update();
-  open_gap_when_idle();
 }
 
 void TextField::set_selection(field::selection selected) {
@@ -160,6 +151,7 @@ QRect TextField::character_rect(std::int64_t at) const {
 void TextField::scroll_to(std::int64_t at) {
   const std::int64_t line =
       document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
+  update_scroll_range();  // finding the line may have wrapped more lines and counted them anew
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value() || line >= bar->value() + visible_lines())
     bar->setValue(
@@ -175,10 +167,28 @@ void TextField::update_scroll_range() {
   bar->setRange(0, static_cast<int>(std::min<std::int64_t>(last_top, INT_MAX)));
   bar->setPageStep(visible_lines());
   bar->setSingleStep(1);
+  if (!document_->lines().complete() && !wrapping_.isActive()) wrapping_.start(20, this);
+}
+
+// The view keeps the text it shows while the numbers of its lines change.
+void TextField::take_wrapped_lines() {
+  const field::wrap_index& lines = document_->lines();
+  if (lines.complete()) {
+    wrapping_.stop();
+    return;
+  }
+  const std::int64_t top_at = lines.line_start(top_line());
+  if (!document_->poll_lines()) return;
+  update_scroll_range();
+  QScrollBar* bar = verticalScrollBar();
+  if (!bar->isSliderDown())
+    bar->setValue(static_cast<int>(std::min<std::int64_t>(lines.line_of(top_at), INT_MAX)));
+  viewport()->update();
 }
 
 void TextField::ensure_caret_visible() {
   const std::int64_t line = caret_line();
+  update_scroll_range();  // finding the line may have wrapped more lines and counted them anew
   QScrollBar* bar = verticalScrollBar();
   const auto to_int = [](std::int64_t value) {
     return static_cast<int>(std::min<std::int64_t>(value, INT_MAX));
@@ -326,6 +336,8 @@ void TextField::timerEvent(QTimerEvent* event) {
       auto_scroll_.stop();
     const QPoint inside(last_mouse_.x(), std::clamp(last_mouse_.y(), 0, area.bottom()));
     move_caret(place_at(inside), true);
+  } else if (event->timerId() == wrapping_.timerId()) {
+    take_wrapped_lines();
   } else if (event->timerId() == click_count_.timerId()) {
     click_count_.stop();
     triple_click_ready_ = false;

@@ -1,7 +1,9 @@
 // A multi-line text field whose document is a text value itself: GBK bytes in
-// a gap buffer. It wraps, converts and draws only the visual lines on screen,
-// so a text of hundreds of megabytes, or a line that long, scrolls and edits
-// like a short one. Reading it is a copy of its bytes, writing it a move.
+// a piece buffer. It converts and draws only the visual lines on screen, and
+// wraps a new text's first lines at once and the rest on another thread, so
+// a text of a gigabyte, or a line that long, shows, scrolls and edits like a
+// short one. Reading it is a copy of its bytes (or a snapshot that shares
+// them, for another thread), writing it a move.
 // What it shows is text_field.cpp's; how it is edited, and what keys, the
 // mouse, input methods and drops do to it, text_field_editing.cpp's.
 #pragma once
@@ -31,6 +33,9 @@ class TextField : public QAbstractScrollArea {
 
   // A copy of the bytes.
   std::string value() const { return document_->value(); }
+  // The bytes as they are now, for another thread to read while the field
+  // goes on: no copy of them is made (see piece_buffer).
+  field::piece_buffer snapshot() const { return document_->bytes(); }
   // A command's write: the value is moved in as one undoable step; the caret
   // goes to the start and the view to the top.
   void write(std::string&& value);
@@ -112,14 +117,16 @@ class TextField : public QAbstractScrollArea {
   qreal line_top(std::int64_t line) const;
 
   void update_fonts();
+  // The range from the count of lines; while it is estimated, lines wrapped
+  // on the other thread are taken in until every line is known.
   void update_scroll_range();
+  void take_wrapped_lines();
   void ensure_caret_visible();
   // After the bytes changed: the change is told and the scroll range kept up.
   void after_edit();
   // That, then `shown` as the selection, brought into view; where a wrapped
   // line ends, the caret shows at the next line's start.
   void show_edit(field::selection shown);
-  void open_gap_when_idle();
   void show_selection_change(bool keep_preferred_x = false);
 
   // Editing at the caret.
@@ -152,6 +159,7 @@ class TextField : public QAbstractScrollArea {
   QBasicTimer blink_;
   QBasicTimer auto_scroll_;
   QBasicTimer click_count_;
+  QBasicTimer wrapping_;
   bool selecting_ = false;       // a left button drag selects
   bool word_selecting_ = false;  // after a double click, by words
   std::pair<std::int64_t, std::int64_t> selected_word_{};

@@ -18,8 +18,8 @@ const code_page_map& map() {
   return m;
 }
 
-gap_buffer buffer_of(const std::string& bytes) {
-  gap_buffer buffer;
+piece_buffer buffer_of(const std::string& bytes) {
+  piece_buffer buffer;
   buffer.assign(std::string(bytes));
   return buffer;
 }
@@ -68,7 +68,7 @@ TEST(Stepping, EachKindOfCharacterIsOneStep) {
       {"a lead byte before CR LF", "\xB0\r\n", {0, 1, 3}},
   };
   for (const step_case& c : cases) {
-    const gap_buffer buffer = buffer_of(c.bytes);
+    const piece_buffer buffer = buffer_of(c.bytes);
     const text_ref text{buffer, map()};
     std::vector<std::int64_t> forward{0};
     for (std::int64_t at = 0; at < buffer.size();) forward.push_back(at = next_step(text, at));
@@ -90,7 +90,7 @@ TEST(Stepping, BackwardsAgreesWithForwardsOnRandomTexts) {
     std::string bytes(std::uniform_int_distribution<std::size_t>(1, 40)(random), ' ');
     for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
     const std::vector<std::int64_t> places = caret_places(bytes);
-    const gap_buffer buffer = buffer_of(bytes);
+    const piece_buffer buffer = buffer_of(bytes);
     const text_ref from_start{buffer, map()};
     for (std::size_t k = 1; k < places.size(); ++k) {
       // Any earlier caret place serves as the known boundary.
@@ -126,7 +126,7 @@ TEST(Words, DoubleClickAndCtrlArrows) {
       {"empty text", "", 0, {0, 0}, 0, 0},
   };
   for (const word_case& c : cases) {
-    const gap_buffer buffer = buffer_of(c.bytes);
+    const piece_buffer buffer = buffer_of(c.bytes);
     const text_ref text{buffer, map()};
     EXPECT_EQ(word_around(text, c.at), c.word) << c.name;
     EXPECT_EQ(next_word_start(text, c.at), c.next) << c.name;

@@ -61,9 +61,9 @@ TEST(WriteMapping, TheSelectionStaysBesideItsCharacters) {
   const code_page_map map = testing::make_test_map();
   for (const write_case& c : cases) {
     SCOPED_TRACE(c.name);
-    gap_buffer before;
+    piece_buffer before;
     before.assign(std::string(c.before));
-    gap_buffer after;
+    piece_buffer after;
     after.assign(std::string(c.after));
     const selection placed = map_through_write({before, map}, {after, map}, c.kept);
     EXPECT_EQ(placed, c.placed) << hex(c.before) << "-> " << hex(c.after) << ": " << placed.anchor

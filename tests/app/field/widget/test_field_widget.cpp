@@ -381,16 +381,19 @@ class TextFieldTest : public QObject {
     QCOMPARE(field_->value(), std::string("written"));
   }
 
-  // A command's result moves in without room for typing; the field makes
-  // the room once it is idle, before the first key, for a write and for a
-  // write that keeps the caret alike.
-  void a_written_value_gets_its_gap_when_the_field_is_idle() {
+  // A command's result moves in without a copy, for a write and for a
+  // write that keeps the caret alike, and a key typed into its middle
+  // copies nothing far from it: the text's start stays where it was written.
+  void a_written_value_moves_in_and_a_key_copies_only_what_is_near() {
     for (const bool in_place : {false, true}) {
       std::string value(1 << 20, 'a');
-      value.shrink_to_fit();
+      const char* bytes = value.data();
       in_place ? field_->write_in_place(std::move(value)) : field_->write(std::move(value));
-      QCOMPARE(field_->document().bytes().gap_length(), 0);
-      QTRY_VERIFY(field_->document().bytes().gap_length() > 0);
+      QCOMPARE(field_->document().bytes().piece_at(0).data(), bytes);
+      field_->set_selection({1 << 19, 1 << 19});
+      play(field_.get(), u"'x'"_qs);
+      QCOMPARE(field_->document().bytes().piece_at(0).data(), bytes);
+      QCOMPARE(field_->document().bytes().copy((1 << 19) - 1, (1 << 19) + 2), std::string("axa"));
     }
   }
 

@@ -29,7 +29,7 @@ class WrapReferenceTest : public QObject {
       std::string bytes;
       for (int i = number(1, 60); i > 0; --i) bytes += pieces[random() % std::size(pieces)];
       const int width = number(20, 320);
-      gap_buffer buffer;
+      piece_buffer buffer;
       buffer.assign(std::string(bytes));
       wrap_index lines(gbk_map(), *advances);
       lines.set_width(width * pixel);
