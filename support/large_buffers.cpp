@@ -3,21 +3,100 @@
 // a page fault: 2 MiB pages make that 512 times fewer faults. Linked into the
 // programs only; small allocations go to malloc as usual.
 //
+// Even a huge page is cleared by the kernel before its first use, which costs
+// about a third of a command's time. So the last large block freed is kept,
+// still mapped, and handed to the next large allocation it fits: a command
+// that replaces a text writes into the memory of the text before it. One block
+// at most is kept, and only until the next large allocation, whether it fits
+// or not: the memory held beyond the program's own values is never more than
+// the last large value it freed, and never coexists with a fresh block that it
+// might have served. Its pages are given back lazily (MADV_FREE): the kernel
+// takes them only when memory runs short, and a write to a page it has not
+// taken faults nothing.
+//
 // Every form of the global allocation and deallocation functions is replaced,
 // the nothrow and aligned ones too: memory that one form hands out may come
 // back through any other (Qt frees with plain delete what it allocated with
 // nothrow new), so all of them must meet in malloc and free. A sanitizer's
 // own forms mixed with ours would report a mismatch.
+#include <malloc.h>    // malloc_usable_size
 #include <sys/mman.h>  // madvise
 
+#include <atomic>
 #include <cstddef>  // max_align_t
+#include <cstdint>  // uintptr_t
 #include <cstdlib>  // aligned_alloc, malloc, free
 #include <new>      // align_val_t, bad_alloc, get_new_handler, nothrow_t
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>  // a kept block is poisoned until handed out
+#define KEPT_BLOCK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define KEPT_BLOCK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define KEPT_BLOCK_POISON(p, n) static_cast<void>(0)
+#define KEPT_BLOCK_UNPOISON(p, n) static_cast<void>(0)
+#endif
 
 namespace {
 
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 constexpr std::size_t large = 4 * huge_page;
+constexpr std::size_t page = 4096;
+
+bool aligned(const void* p, std::size_t alignment) {
+  return reinterpret_cast<std::uintptr_t>(p) % alignment == 0;
+}
+
+// A block worth keeping: on a huge page's boundary and at least `large` long,
+// as every block of the large path is (checking the boundary first spares the
+// small blocks a look at their length).
+bool is_large_block(void* p) {
+  return p && aligned(p, huge_page) && malloc_usable_size(p) >= large;
+}
+
+// The last large block freed, owned by nobody; taken whole by an exchange, so
+// that no two threads are ever handed it.
+std::atomic<void*> kept{nullptr};
+
+// Keeps `block` and gives back the one kept before it.
+void keep(void* block) {
+  const std::size_t usable = malloc_usable_size(block);
+#ifdef MADV_FREE
+  madvise(block, usable / page * page, MADV_FREE);
+#endif
+  KEPT_BLOCK_POISON(block, usable);
+  block = kept.exchange(block, std::memory_order_acq_rel);
+  if (block) KEPT_BLOCK_UNPOISON(block, malloc_usable_size(block));
+  std::free(block);
+}
+
+// The kept block if it fits `size` bytes (a multiple of huge pages) at
+// `alignment` and is not more than twice as long; else it is given back, so
+// that the fresh block asked for next never adds to it. Pages of a longer
+// block past `size` go back to the kernel now: its new owner never pays for
+// more memory than it asked.
+void* take_kept(std::size_t size, std::size_t alignment) {
+  void* block = kept.exchange(nullptr, std::memory_order_acq_rel);
+  if (!block) return nullptr;
+  const std::size_t usable = malloc_usable_size(block);
+  KEPT_BLOCK_UNPOISON(block, usable);
+  if (!aligned(block, alignment) || usable < size || usable / 2 > size) {
+    std::free(block);
+    return nullptr;
+  }
+  if (const std::size_t tail = usable / page * page; tail > size) {
+    madvise(static_cast<char*>(block) + size, tail - size, MADV_DONTNEED);
+  }
+  return block;
+}
+
+bool give_back_kept() {
+  void* block = kept.exchange(nullptr, std::memory_order_acq_rel);
+  if (!block) return false;
+  KEPT_BLOCK_UNPOISON(block, malloc_usable_size(block));
+  std::free(block);
+  return true;
+}
 
 // `alignment` is a power of two; malloc's own suffices up to the size of a
 // max_align_t.
@@ -28,7 +107,9 @@ void* allocate(std::size_t size, std::size_t alignment) {
     return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment);
   }
   const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;
-  void* p = std::aligned_alloc(alignment > huge_page ? alignment : huge_page, rounded);
+  if (alignment < huge_page) alignment = huge_page;
+  if (void* p = take_kept(rounded, alignment)) return p;
+  void* p = std::aligned_alloc(alignment, rounded);
 #ifdef MADV_HUGEPAGE
   if (p) madvise(p, rounded, MADV_HUGEPAGE);  // only advice: failing is harmless
 #endif
@@ -40,6 +121,7 @@ void* allocate(std::size_t size, std::size_t alignment) {
 void* allocate_or_throw(std::size_t size, std::size_t alignment) {
   for (;;) {
     if (void* p = allocate(size, alignment)) return p;
+    if (give_back_kept()) continue;  // the kept block may be what was missing
     std::new_handler handler = std::get_new_handler();
     if (!handler) throw std::bad_alloc();
     handler();
@@ -51,6 +133,14 @@ void* allocate_or_null(std::size_t size, std::size_t alignment) noexcept {
     return allocate_or_throw(size, alignment);
   } catch (...) {
     return nullptr;
+  }
+}
+
+void release(void* p) noexcept {
+  if (is_large_block(p)) {
+    keep(p);
+  } else {
+    std::free(p);
   }
 }
 
@@ -86,40 +176,41 @@ void* operator new[](std::size_t size, std::align_val_t alignment, const std::no
   return allocate_or_null(size, value(alignment));
 }
 
-// Whatever the form, the memory came from malloc or aligned_alloc.
+// Whatever the form, the memory came from malloc or aligned_alloc; a large
+// block may be kept for the next large allocation.
 void operator delete(void* p) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, const std::nothrow_t&) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, std::size_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
+  release(p);
 }
 void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
+  release(p);
 }

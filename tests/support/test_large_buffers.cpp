@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <malloc.h>        // malloc_usable_size
+#include <sys/resource.h>  // getrusage: page faults
 
 #include <cstdint>
 #include <cstring>  // memset
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -64,6 +68,76 @@ TEST(LargeBuffers, RefusedMemoryThrowsOrGivesNull) {
   EXPECT_THROW(static_cast<void>(::operator new(absurd)), std::bad_alloc);
   EXPECT_EQ(::operator new(absurd, std::nothrow), nullptr);
   EXPECT_EQ(::operator new[](absurd, std::align_val_t{64}, std::nothrow), nullptr);
+}
+
+long page_faults_so_far() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// A large block freed is kept and handed to the next large allocation it
+// fits: whole, writable to the end and at the alignment asked for, its pages
+// still there (a fresh block faults at least once per 2 MiB as it is written;
+// only a machine short of memory takes a kept block's pages back).
+TEST(LargeBuffers, AFreedLargeBlockServesTheNextThatFits) {
+  void* first = ::operator new(large);
+  std::memset(first, 1, large);
+  ::operator delete(first);
+
+  const long faults_before = page_faults_so_far();
+  constexpr std::size_t smaller_size = large - (std::size_t{3} << 20);
+  void* smaller = ::operator new(smaller_size);
+  std::memset(smaller, 2, smaller_size);
+  EXPECT_EQ(smaller, first);
+  EXPECT_LT(page_faults_so_far() - faults_before, 2) << page_faults_so_far() - faults_before;
+  ::operator delete(smaller);
+
+  const auto wide = static_cast<std::align_val_t>(std::size_t{64} << 20);
+  void* aligned_wide = ::operator new(large, wide);
+  EXPECT_TRUE(aligned(aligned_wide, std::size_t{64} << 20));
+  std::memset(aligned_wide, 3, large);
+  ::operator delete(aligned_wide, wide);
+}
+
+// A block far longer than asked is not handed out: its owner would hold
+// memory it never asked for.
+TEST(LargeBuffers, AFarLongerBlockIsNotReused) {
+  void* longer = ::operator new(8 * large);
+  std::memset(longer, 1, 8 * large);
+  ::operator delete(longer);
+
+  void* p = ::operator new(large);
+  EXPECT_LE(malloc_usable_size(p), 2 * large);
+  std::memset(p, 2, large);
+  ::operator delete(p);
+}
+
+// Threads allocating and freeing large blocks at once never share one: each
+// marks every page of its block with its own number and finds it unchanged.
+TEST(LargeBuffers, AKeptBlockHasOneOwnerAtATime) {
+  constexpr int threads = 4, rounds = 200;
+  constexpr std::size_t page = 4096;
+  std::vector<std::thread> workers;
+  std::vector<int> clashes(threads, 0);
+  for (int t = 0; t < threads; ++t) {
+    workers.emplace_back([t, &clashes] {
+      for (int round = 0; round < rounds; ++round) {
+        const std::size_t size =
+            large + static_cast<std::size_t>(round % 3) * (std::size_t{1} << 20);
+        auto* block = static_cast<unsigned char*>(::operator new(size));
+        const auto mark = static_cast<unsigned char>(t * rounds + round);
+        for (std::size_t at = 0; at < size; at += page) block[at] = mark;
+        block[size - 1] = mark;
+        std::this_thread::yield();
+        for (std::size_t at = 0; at < size; at += page) clashes[t] += block[at] != mark;
+        clashes[t] += block[size - 1] != mark;
+        ::operator delete(block);
+      }
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  EXPECT_EQ(clashes, std::vector<int>(threads, 0));
 }
 
 }  // namespace
