@@ -4,15 +4,15 @@
 // programs only; small allocations go to malloc as usual.
 //
 // Even a huge page is cleared by the kernel before its first use, which costs
-// about a third of a command's time. So the last large block freed is kept,
-// still mapped, and handed to the next large allocation it fits: a command
-// that replaces a text writes into the memory of the text before it. One block
-// at most is kept, and only until the next large allocation, whether it fits
-// or not: the memory held beyond the program's own values is never more than
-// the last large value it freed, and never coexists with a fresh block that it
-// might have served. Its pages are given back lazily (MADV_FREE): the kernel
-// takes them only when memory runs short, and a write to a page it has not
-// taken faults nothing.
+// about a third of a command's time. So the last two large blocks freed are
+// kept, still mapped, and handed to the next large allocations they fit: a
+// command that replaces a text writes into the memory of the text before it.
+// They are kept only until a large allocation that neither fits: the memory
+// held beyond the program's own values is never more than the last two large
+// values it freed, and never coexists with a fresh block that they might have
+// served. Their pages are given back lazily (MADV_FREE): the kernel takes them
+// only when memory runs short, and a write to a page it has not taken faults
+// nothing. A refused allocation gives them back before it tries again.
 //
 // Every form of the global allocation and deallocation functions is replaced,
 // the nothrow and aligned ones too: memory that one form hands out may come
@@ -22,11 +22,14 @@
 #include <malloc.h>    // malloc_usable_size
 #include <sys/mman.h>  // madvise
 
-#include <atomic>
+#include <algorithm>  // ranges::find, shift_left
+#include <array>
 #include <cstddef>  // max_align_t
 #include <cstdint>  // uintptr_t
 #include <cstdlib>  // aligned_alloc, malloc, free
+#include <mutex>
 #include <new>      // align_val_t, bad_alloc, get_new_handler, nothrow_t
+#include <utility>  // swap
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>  // a kept block is poisoned until handed out
@@ -54,48 +57,91 @@ bool is_large_block(void* p) {
   return p && aligned(p, huge_page) && malloc_usable_size(p) >= large;
 }
 
-// The last large block freed, owned by nobody; taken whole by an exchange, so
-// that no two threads are ever handed it.
-std::atomic<void*> kept{nullptr};
+// The last large blocks freed, the oldest first, owned by nobody: two, since
+// a command often takes two (its result, and marks an eighth as long or a
+// table). The lock is held for every look and change, so that no block is
+// ever handed to two owners; only the large path takes it.
+constexpr std::size_t most_kept = 2;
+std::mutex kept_lock;
+std::array<void*, most_kept> kept{};  // the empty places last, null
 
-// Keeps `block` and gives back the one kept before it.
+// Takes the block at `i` out, the later ones moving up; under the lock.
+void* take_out(std::size_t i) {
+  void* block = kept[i];
+  std::shift_left(kept.begin() + static_cast<std::ptrdiff_t>(i), kept.end(), 1);
+  kept.back() = nullptr;
+  return block;
+}
+
+void give_back(void* block) {
+  KEPT_BLOCK_UNPOISON(block, malloc_usable_size(block));
+  std::free(block);
+}
+
+// Keeps `block`, giving back the oldest kept block if there is no room.
 void keep(void* block) {
   const std::size_t usable = malloc_usable_size(block);
 #ifdef MADV_FREE
   madvise(block, usable / page * page, MADV_FREE);
 #endif
   KEPT_BLOCK_POISON(block, usable);
-  block = kept.exchange(block, std::memory_order_acq_rel);
-  if (block) KEPT_BLOCK_UNPOISON(block, malloc_usable_size(block));
-  std::free(block);
+  void* oldest = nullptr;
+  {
+    const std::lock_guard lock(kept_lock);
+    if (kept.back()) oldest = take_out(0);
+    *std::ranges::find(kept, nullptr) = block;
+  }
+  if (oldest) give_back(oldest);
 }
 
-// The kept block if it fits `size` bytes (a multiple of huge pages) at
-// `alignment` and is not more than twice as long; else it is given back, so
-// that the fresh block asked for next never adds to it. Pages of a longer
-// block past `size` go back to the kernel now: its new owner never pays for
-// more memory than it asked.
+// The shortest kept block that fits `size` bytes (a multiple of huge pages)
+// at `alignment` and is not more than twice as long. When none fits, all are
+// given back, so that the fresh block asked for next never adds to them.
+// Pages of a longer block past `size` go back to the kernel now: its new
+// owner never pays for more memory than it asked.
 void* take_kept(std::size_t size, std::size_t alignment) {
-  void* block = kept.exchange(nullptr, std::memory_order_acq_rel);
-  if (!block) return nullptr;
-  const std::size_t usable = malloc_usable_size(block);
-  KEPT_BLOCK_UNPOISON(block, usable);
-  if (!aligned(block, alignment) || usable < size || usable / 2 > size) {
-    std::free(block);
-    return nullptr;
+  std::array<void*, most_kept> unfit{};
+  void* block = nullptr;
+  std::size_t usable = 0;
+  {
+    const std::lock_guard lock(kept_lock);
+    std::size_t fitting = most_kept;
+    for (std::size_t i = 0; i < most_kept && kept[i]; ++i) {
+      const std::size_t length = malloc_usable_size(kept[i]);
+      if (aligned(kept[i], alignment) && length >= size && length / 2 <= size &&
+          (fitting == most_kept || length < usable)) {
+        usable = length;
+        fitting = i;
+      }
+    }
+    if (fitting < most_kept) {
+      block = take_out(fitting);
+    } else {
+      std::swap(unfit, kept);
+    }
   }
+  for (void* other : unfit) {
+    if (other) give_back(other);
+  }
+  if (!block) return nullptr;
+  KEPT_BLOCK_UNPOISON(block, usable);
   if (const std::size_t tail = usable / page * page; tail > size) {
     madvise(static_cast<char*>(block) + size, tail - size, MADV_DONTNEED);
   }
   return block;
 }
 
+// Gives back every kept block; false if none was kept.
 bool give_back_kept() {
-  void* block = kept.exchange(nullptr, std::memory_order_acq_rel);
-  if (!block) return false;
-  KEPT_BLOCK_UNPOISON(block, malloc_usable_size(block));
-  std::free(block);
-  return true;
+  std::array<void*, most_kept> all{};
+  {
+    const std::lock_guard lock(kept_lock);
+    std::swap(all, kept);
+  }
+  for (void* block : all) {
+    if (block) give_back(block);
+  }
+  return all[0] != nullptr;  // the kept blocks come first
 }
 
 // `alignment` is a power of two; malloc's own suffices up to the size of a

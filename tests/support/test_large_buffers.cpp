@@ -76,28 +76,43 @@ long page_faults_so_far() {
   return usage.ru_minflt;
 }
 
-// A large block freed is kept and handed to the next large allocation it
-// fits: whole, writable to the end and at the alignment asked for, its pages
-// still there (a fresh block faults at least once per 2 MiB as it is written;
-// only a machine short of memory takes a kept block's pages back).
-TEST(LargeBuffers, AFreedLargeBlockServesTheNextThatFits) {
-  void* first = ::operator new(large);
-  std::memset(first, 1, large);
-  ::operator delete(first);
+// Large blocks freed are kept and handed to the next large allocations they
+// fit, two at a time as a command takes its result and its marks: whole,
+// writable to the end and at the alignment asked for, their pages still there
+// (a fresh block faults at least once per 2 MiB as it is written; only a
+// machine short of memory takes a kept block's pages back).
+TEST(LargeBuffers, FreedLargeBlocksServeTheNextThatFit) {
+  constexpr std::size_t longer = 8 * large, shorter = large;
+  void* result = ::operator new(longer);
+  void* marks = ::operator new(shorter);
+  std::memset(result, 1, longer);
+  std::memset(marks, 1, shorter);
+  ::operator delete(marks);
+  ::operator delete(result);
 
   const long faults_before = page_faults_so_far();
-  constexpr std::size_t smaller_size = large - (std::size_t{3} << 20);
-  void* smaller = ::operator new(smaller_size);
-  std::memset(smaller, 2, smaller_size);
-  EXPECT_EQ(smaller, first);
-  EXPECT_LT(page_faults_so_far() - faults_before, 2) << page_faults_so_far() - faults_before;
-  ::operator delete(smaller);
+  constexpr std::size_t a_little_shorter = shorter - (std::size_t{3} << 20);
+  void* marks_again = ::operator new(a_little_shorter);
+  void* result_again = ::operator new(longer);
+  std::memset(marks_again, 2, a_little_shorter);
+  std::memset(result_again, 2, longer);
+  EXPECT_EQ(marks_again, marks);
+  EXPECT_EQ(result_again, result);
+  const long faults = page_faults_so_far() - faults_before;
+  EXPECT_LT(faults, 2) << faults;
+  ::operator delete(result_again);
+  ::operator delete(marks_again);
 
+  // One of the two taken, then an allocation that fits neither (wider
+  // alignment): only the other is given back, and the one taken stays whole.
+  void* taken = ::operator new(shorter);
   const auto wide = static_cast<std::align_val_t>(std::size_t{64} << 20);
-  void* aligned_wide = ::operator new(large, wide);
+  void* aligned_wide = ::operator new(shorter, wide);
   EXPECT_TRUE(aligned(aligned_wide, std::size_t{64} << 20));
-  std::memset(aligned_wide, 3, large);
+  std::memset(taken, 3, shorter);
+  std::memset(aligned_wide, 3, shorter);
   ::operator delete(aligned_wide, wide);
+  ::operator delete(taken);
 }
 
 // A block far longer than asked is not handed out: its owner would hold
