@@ -33,11 +33,6 @@
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>  // a kept block is poisoned until handed out
-#define KEPT_BLOCK_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
-#define KEPT_BLOCK_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
-#else
-#define KEPT_BLOCK_POISON(p, n) static_cast<void>(0)
-#define KEPT_BLOCK_UNPOISON(p, n) static_cast<void>(0)
 #endif
 
 namespace {
@@ -45,6 +40,18 @@ namespace {
 constexpr std::size_t huge_page = std::size_t{2} << 20;
 constexpr std::size_t large = 4 * huge_page;
 constexpr std::size_t page = 4096;
+
+// A kept block is nobody's: the address sanitizer reports any use of it.
+void poison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(block, size);
+#endif
+}
+void unpoison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t size) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(block, size);
+#endif
+}
 
 bool aligned(const void* p, std::size_t alignment) {
   return reinterpret_cast<std::uintptr_t>(p) % alignment == 0;
@@ -74,7 +81,7 @@ void* take_out(std::size_t i) {
 }
 
 void give_back(void* block) {
-  KEPT_BLOCK_UNPOISON(block, malloc_usable_size(block));
+  unpoison(block, malloc_usable_size(block));
   std::free(block);
 }
 
@@ -84,7 +91,7 @@ void keep(void* block) {
 #ifdef MADV_FREE
   madvise(block, usable / page * page, MADV_FREE);
 #endif
-  KEPT_BLOCK_POISON(block, usable);
+  poison(block, usable);
   void* oldest = nullptr;
   {
     const std::lock_guard lock(kept_lock);
@@ -124,7 +131,7 @@ void* take_kept(std::size_t size, std::size_t alignment) {
     if (other) give_back(other);
   }
   if (!block) return nullptr;
-  KEPT_BLOCK_UNPOISON(block, usable);
+  unpoison(block, usable);
   if (const std::size_t tail = usable / page * page; tail > size) {
     madvise(static_cast<char*>(block) + size, tail - size, MADV_DONTNEED);
   }

@@ -103,12 +103,12 @@ TEST(LargeBuffers, FreedLargeBlocksServeTheNextThatFit) {
   ::operator delete(result_again);
   ::operator delete(marks_again);
 
-  // One of the two taken, then an allocation that fits neither (wider
-  // alignment): only the other is given back, and the one taken stays whole.
+  // One of the two taken, then an allocation that the other does not fit
+  // (it is too long): only the other is given back, the one taken stays whole.
   void* taken = ::operator new(shorter);
-  const auto wide = static_cast<std::align_val_t>(std::size_t{64} << 20);
+  const auto wide = static_cast<std::align_val_t>(std::size_t{8} << 20);
   void* aligned_wide = ::operator new(shorter, wide);
-  EXPECT_TRUE(aligned(aligned_wide, std::size_t{64} << 20));
+  EXPECT_TRUE(aligned(aligned_wide, std::size_t{8} << 20));
   std::memset(taken, 3, shorter);
   std::memset(aligned_wide, 3, shorter);
   ::operator delete(aligned_wide, wide);
@@ -154,5 +154,16 @@ TEST(LargeBuffers, AKeptBlockHasOneOwnerAtATime) {
   for (std::thread& worker : workers) worker.join();
   EXPECT_EQ(clashes, std::vector<int>(threads, 0));
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A kept block is nobody's: the address sanitizer still reports a use of a
+// large block after its delete.
+TEST(LargeBuffersDeathTest, AUseOfAKeptBlockIsReported) {
+  auto* block = static_cast<char*>(::operator new(large));
+  char* volatile stale = block;  // the use after delete is meant: no warning for it
+  ::operator delete(block);
+  EXPECT_DEATH(*stale = 1, "use-after-poison");
+}
+#endif
 
 }  // namespace
