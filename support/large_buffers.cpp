@@ -101,13 +101,25 @@ void keep(void* block) {
   if (oldest) give_back(oldest);
 }
 
+// Gives back every kept block; false if none was kept.
+bool give_back_kept() {
+  std::array<void*, most_kept> all{};
+  {
+    const std::lock_guard lock(kept_lock);
+    std::swap(all, kept);
+  }
+  for (void* block : all) {
+    if (block) give_back(block);
+  }
+  return all[0] != nullptr;  // the kept blocks come first
+}
+
 // The shortest kept block that fits `size` bytes (a multiple of huge pages)
 // at `alignment` and is not more than twice as long. When none fits, all are
 // given back, so that the fresh block asked for next never adds to them.
 // Pages of a longer block past `size` go back to the kernel now: its new
 // owner never pays for more memory than it asked.
 void* take_kept(std::size_t size, std::size_t alignment) {
-  std::array<void*, most_kept> unfit{};
   void* block = nullptr;
   std::size_t usable = 0;
   {
@@ -121,34 +133,17 @@ void* take_kept(std::size_t size, std::size_t alignment) {
         fitting = i;
       }
     }
-    if (fitting < most_kept) {
-      block = take_out(fitting);
-    } else {
-      std::swap(unfit, kept);
-    }
+    if (fitting < most_kept) block = take_out(fitting);
   }
-  for (void* other : unfit) {
-    if (other) give_back(other);
+  if (!block) {
+    give_back_kept();
+    return nullptr;
   }
-  if (!block) return nullptr;
   unpoison(block, usable);
   if (const std::size_t tail = usable / page * page; tail > size) {
     madvise(static_cast<char*>(block) + size, tail - size, MADV_DONTNEED);
   }
   return block;
-}
-
-// Gives back every kept block; false if none was kept.
-bool give_back_kept() {
-  std::array<void*, most_kept> all{};
-  {
-    const std::lock_guard lock(kept_lock);
-    std::swap(all, kept);
-  }
-  for (void* block : all) {
-    if (block) give_back(block);
-  }
-  return all[0] != nullptr;  // the kept blocks come first
 }
 
 // `alignment` is a power of two; malloc's own suffices up to the size of a
