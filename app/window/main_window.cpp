@@ -278,6 +278,11 @@ text MainWindow::read(std::string_view field_name) {
   return field(field_name)->value();
 }
 
+field_read MainWindow::read_shared(std::string_view field_name) {
+  work_.wait();
+  return field_read(field(field_name)->snapshot());
+}
+
 void MainWindow::write(std::string_view field_name, text value) {
   work_.wait();
   field(field_name)->write(std::move(value));
@@ -314,14 +319,15 @@ void MainWindow::normalise_source() {
   static const panel_command& normalise = *find_panel_command(definition(source_field).command);
   TextField* source = field(source_field);
   if (!source->changed_since_mark()) return;
-  text before = source->value();
+  field_read before(source->snapshot());
   source->mark_unchanged();
   const std::size_t bytes = before.size();
   work_.start(
       bytes,
-      [before = std::move(before), sense = case_flag_]() -> std::optional<text> {
-        text after = normalise.run({before, {}, sense});
-        if (after == before) return std::nullopt;
+      [before = std::move(before), sense = case_flag_]() mutable -> std::optional<text> {
+        const text_view was = before.bytes();
+        text after = normalise.run({was, {}, sense});
+        if (after == was) return std::nullopt;
         return after;
       },
       [this](std::optional<text> after) {
@@ -334,16 +340,19 @@ void MainWindow::normalise_source() {
       });
 }
 
-// The copies read go with the work and are freed before its result moves in.
+// What it reads goes with the work and is freed before its result moves in:
+// a snapshot still sharing the stores of the field written would make the
+// field copy its old value for the undo history.
 void MainWindow::run(const panel_command& command) {
   work_.when_idle([this, &command] {
-    text source = read(source_field);
-    text content = command.reads_content ? read(content_field) : text();
+    field_read source = read_shared(source_field);
+    field_read content = command.reads_content ? read_shared(content_field) : field_read();
     const std::size_t bytes = source.size() + content.size();
     work_.start(
         bytes,
-        [&command, source = std::move(source), content = std::move(content), sense = case_flag_] {
-          return command.run({source, content, sense});
+        [&command, source = std::move(source), content = std::move(content),
+         sense = case_flag_]() mutable {
+          return command.run({source.bytes(), content.bytes(), sense});
         },
         [this, target = control_of(command.writes)](text result) {
           write(target, std::move(result));

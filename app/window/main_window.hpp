@@ -13,6 +13,7 @@
 #include "text/panel_commands.hpp"
 #include "text/text.hpp"
 #include "window/background_work.hpp"
+#include "window/field_read.hpp"
 #include "window/window_table.hpp"
 #include "window/window_texts.hpp"
 
@@ -33,10 +34,11 @@ class MainWindow : public QMainWindow {
   QObject* control(std::string_view name) const;
   TextField* field(std::string_view name) const;
 
-  // A copy of a field's bytes, and a new value moved into it as one step of
-  // the field's undo history; each once the work under way has written its
-  // field.
+  // A copy of a field's bytes, its bytes shared for work on another thread
+  // (no copy), and a new value moved into it as one step of the field's undo
+  // history; each once the work under way has written its field.
   text read(std::string_view field_name);
+  field_read read_shared(std::string_view field_name);
   void write(std::string_view field_name, text value);
 
   // Shows a notice box and gives the focus back to the control that had it.
