@@ -165,7 +165,7 @@ void MainWindow::connect_controls() {
       case binding::normalise_on_focus_loss:
         connect(static_cast<TextField*>(control), &TextField::focus_lost, this,
                 [this](Qt::FocusReason reason) {
-                  if (is_focus_loss(reason)) work_.when_idle([this] { normalise_source(); });
+                  if (is_focus_loss(reason)) normalise_source_when_idle();
                 });
         break;
       case binding::unfinished_notice:
@@ -315,18 +315,34 @@ bool MainWindow::modal(const std::function<void()>& open) {
 // The source field's own command, run on it when it loses the focus. It runs
 // only when the text may hold something to change, so that an unchanged field
 // keeps its caret, selection, scroll position and undo history.
-void MainWindow::normalise_source() {
-  static const panel_command& normalise = *find_panel_command(definition(source_field).command);
+std::optional<field_read> MainWindow::unnormalised_source() {
   TextField* source = field(source_field);
-  if (!source->changed_since_mark()) return;
-  field_read before(source->snapshot());
+  if (!source->changed_since_mark()) return std::nullopt;
   source->mark_unchanged();
+  return field_read(source->snapshot());
+}
+
+void MainWindow::normalise_source() {
+  if (std::optional<field_read> before = unnormalised_source()) normalise(std::move(*before));
+}
+
+// A focus loss that comes while work is under way or inside an action (a
+// dialog taking the focus) reads the text it meets, not the one a load
+// writes into the field before the normalisation's turn comes.
+void MainWindow::normalise_source_when_idle() {
+  if (std::optional<field_read> before = unnormalised_source())
+    work_.when_idle(
+        [this, before = std::move(*before)]() mutable { normalise(std::move(before)); });
+}
+
+void MainWindow::normalise(field_read before) {
+  static const panel_command& command = *find_panel_command(definition(source_field).command);
   const std::size_t bytes = before.size();
   work_.start(
       bytes,
       [before = std::move(before), sense = case_flag_]() mutable -> std::optional<text> {
         const text_view was = before.bytes();
-        text after = normalise.run({was, {}, sense});
+        text after = command.run({was, {}, sense});
         if (after == was) return std::nullopt;
         return after;
       },

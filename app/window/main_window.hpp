@@ -75,7 +75,14 @@ class MainWindow : public QMainWindow {
   void connect_controls();
   void set_tab_order();
   void move_focus(bool forward);
+  // Text ①'s normalisation, on the text it holds at this moment when that
+  // may have changed since it was last normalised: computed now (inside an
+  // action, a box about to open), or after the work and the actions before it
+  // (a focus loss).
   void normalise_source();
+  void normalise_source_when_idle();
+  std::optional<field_read> unnormalised_source();
+  void normalise(field_read before);
   void clear_fields();
   void load(std::string_view field_name);
   // Loads the file at `path` into the field in the remembered encoding, or
