@@ -165,7 +165,7 @@ void MainWindow::connect_controls() {
       case binding::normalise_on_focus_loss:
         connect(static_cast<TextField*>(control), &TextField::focus_lost, this,
                 [this](Qt::FocusReason reason) {
-                  if (is_focus_loss(reason)) work_.when_idle([this] { normalise_source(); });
+                  if (is_focus_loss(reason)) normalise_source_when_idle();
                 });
         break;
       case binding::unfinished_notice:
@@ -278,6 +278,11 @@ text MainWindow::read(std::string_view field_name) {
   return field(field_name)->value();
 }
 
+field_read MainWindow::read_shared(std::string_view field_name) {
+  work_.wait();
+  return field_read(field(field_name)->snapshot());
+}
+
 void MainWindow::write(std::string_view field_name, text value) {
   work_.wait();
   field(field_name)->write(std::move(value));
@@ -310,18 +315,35 @@ bool MainWindow::modal(const std::function<void()>& open) {
 // The source field's own command, run on it when it loses the focus. It runs
 // only when the text may hold something to change, so that an unchanged field
 // keeps its caret, selection, scroll position and undo history.
-void MainWindow::normalise_source() {
-  static const panel_command& normalise = *find_panel_command(definition(source_field).command);
+std::optional<field_read> MainWindow::unnormalised_source() {
   TextField* source = field(source_field);
-  if (!source->changed_since_mark()) return;
-  text before = source->value();
+  if (!source->changed_since_mark()) return std::nullopt;
   source->mark_unchanged();
+  return field_read(source->snapshot());
+}
+
+void MainWindow::normalise_source() {
+  if (std::optional<field_read> before = unnormalised_source()) normalise(std::move(*before));
+}
+
+// A focus loss that comes while work is under way or inside an action (a
+// dialog taking the focus) reads the text it meets, not the one a load
+// writes into the field before the normalisation's turn comes.
+void MainWindow::normalise_source_when_idle() {
+  if (std::optional<field_read> before = unnormalised_source())
+    work_.when_idle(
+        [this, before = std::move(*before)]() mutable { normalise(std::move(before)); });
+}
+
+void MainWindow::normalise(field_read before) {
+  static const panel_command& command = *find_panel_command(definition(source_field).command);
   const std::size_t bytes = before.size();
   work_.start(
       bytes,
-      [before = std::move(before), sense = case_flag_]() -> std::optional<text> {
-        text after = normalise.run({before, {}, sense});
-        if (after == before) return std::nullopt;
+      [before = std::move(before), sense = case_flag_]() mutable -> std::optional<text> {
+        const text_view was = before.bytes();
+        text after = command.run({was, {}, sense});
+        if (after == was) return std::nullopt;
         return after;
       },
       [this](std::optional<text> after) {
@@ -334,16 +356,19 @@ void MainWindow::normalise_source() {
       });
 }
 
-// The copies read go with the work and are freed before its result moves in.
+// What it reads goes with the work and is freed before its result moves in:
+// a snapshot still sharing the stores of the field written would make the
+// field copy its old value for the undo history.
 void MainWindow::run(const panel_command& command) {
   work_.when_idle([this, &command] {
-    text source = read(source_field);
-    text content = command.reads_content ? read(content_field) : text();
+    field_read source = read_shared(source_field);
+    field_read content = command.reads_content ? read_shared(content_field) : field_read();
     const std::size_t bytes = source.size() + content.size();
     work_.start(
         bytes,
-        [&command, source = std::move(source), content = std::move(content), sense = case_flag_] {
-          return command.run({source, content, sense});
+        [&command, source = std::move(source), content = std::move(content),
+         sense = case_flag_]() mutable {
+          return command.run({source.bytes(), content.bytes(), sense});
         },
         [this, target = control_of(command.writes)](text result) {
           write(target, std::move(result));

@@ -13,6 +13,7 @@
 #include "text/panel_commands.hpp"
 #include "text/text.hpp"
 #include "window/background_work.hpp"
+#include "window/field_read.hpp"
 #include "window/window_table.hpp"
 #include "window/window_texts.hpp"
 
@@ -33,10 +34,11 @@ class MainWindow : public QMainWindow {
   QObject* control(std::string_view name) const;
   TextField* field(std::string_view name) const;
 
-  // A copy of a field's bytes, and a new value moved into it as one step of
-  // the field's undo history; each once the work under way has written its
-  // field.
+  // A copy of a field's bytes, its bytes shared for work on another thread
+  // (no copy), and a new value moved into it as one step of the field's undo
+  // history; each once the work under way has written its field.
   text read(std::string_view field_name);
+  field_read read_shared(std::string_view field_name);
   void write(std::string_view field_name, text value);
 
   // Shows a notice box and gives the focus back to the control that had it.
@@ -73,7 +75,14 @@ class MainWindow : public QMainWindow {
   void connect_controls();
   void set_tab_order();
   void move_focus(bool forward);
+  // Text ①'s normalisation, on the text it holds at this moment when that
+  // may have changed since it was last normalised: computed now (inside an
+  // action, a box about to open), or after the work and the actions before it
+  // (a focus loss).
   void normalise_source();
+  void normalise_source_when_idle();
+  std::optional<field_read> unnormalised_source();
+  void normalise(field_read before);
   void clear_fields();
   void load(std::string_view field_name);
   // Loads the file at `path` into the field in the remembered encoding, or

@@ -98,11 +98,13 @@ void MainWindow::say_at_caret(std::string_view field_name, const QString& text) 
 }
 
 // All three fields empty closes at once; anything else asks first. Each
-// field is read at the comparison that needs it, in this order.
+// field is read at the comparison that needs it, in this order; a text
+// written whole is compared where it lies, not copied.
 void MainWindow::exit_program() {
-  const bool all_empty = text_equal(read(source_field), read(content_field)) &&
-                         text_equal(read(result_field), read(content_field)) &&
-                         text_equal(read(result_field), "");
+  const bool all_empty =
+      text_equal(read_shared(source_field).bytes(), read_shared(content_field).bytes()) &&
+      text_equal(read_shared(result_field).bytes(), read_shared(content_field).bytes()) &&
+      text_equal(read_shared(result_field).bytes(), "");
   if (!all_empty && notice(texts::exit_question, texts::default_caption,
                            notice_buttons::ok_cancel) != notice_answer::ok) {
     return;

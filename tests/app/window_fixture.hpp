@@ -65,10 +65,12 @@ class scripted_files final : public file_chooser {
   std::deque<encoding> encodings;
   std::vector<QString> prefills;
   std::vector<encoding> presets;
+  std::function<void()> while_open;  // runs while the dialog would be up
 
   std::optional<chosen_file> choose(QWidget*, const QString& prefill, encoding preset) override {
     prefills.push_back(prefill);
     presets.push_back(preset);
+    if (while_open) while_open();
     const QString choice = choices.empty() ? QString() : choices.front();
     if (!choices.empty()) choices.pop_front();
     if (choice.isEmpty()) return std::nullopt;

@@ -153,6 +153,31 @@ class BackgroundWorkTest : public QObject {
     QCOMPARE(fixture_->value(source_field), QByteArray("{,"));
   }
 
+  // A command reads text ① as it was when the command started, whether it
+  // was written whole or edited into pieces since, and an edit that passes
+  // the refused input meanwhile (a screen reader's) does not reach it.
+  void a_command_reads_text_one_as_it_was_when_it_started_data() {
+    QTest::addColumn<bool>("edited");
+    QTest::newRow("written whole") << false;
+    QTest::newRow("edited into pieces") << true;
+  }
+  void a_command_reads_text_one_as_it_was_when_it_started() {
+    QFETCH(bool, edited);
+    TextField* source = fixture_->field(source_field);
+    const QByteArray long_line(3 * field::piece_buffer::block, 'a');
+    fixture_->set(source_field, "AB" + long_line);
+    if (edited) source->replace_bytes(1, 2, "C");  // a piece, a block and the rest
+    source->mark_unchanged();
+    held_work held(*fixture_->window);
+    fixture_->click("按钮2删除换行符");
+    QVERIFY(fixture_->window->work().under_way());
+    QAccessible::queryAccessibleInterface(source)->editableTextInterface()->insertText(0, u"x"_qs);
+    held.release();
+    QVERIFY(fixture_->window->work().wait());
+    QCOMPARE(fixture_->value(result_field), (edited ? "AC" : "AB") + long_line);
+    QCOMPARE(fixture_->value(source_field), "x" + QByteArray(edited ? "AC" : "AB") + long_line);
+  }
+
   // Text ③ reads as it was until the command's result replaces it whole,
   // also at the moment its change is told.
   void no_field_reads_empty_while_a_command_runs() {

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolTip>
 #include <QUrl>
 #include <fstream>
@@ -338,6 +339,45 @@ class MenusTest : public QObject {
     QCOMPARE(fixture_->value(source_field), QByteArray("\xD6\xD0"));
     drop(content_field, file(QStringLiteral("dropped"), utf_8 + "\r\n"));
     QCOMPARE(fixture_->value(content_field), QByteArray("\xD6\xD0\r\n"));
+  }
+
+  // The dialog takes the focus from text ①, which is normalised then, on the
+  // text it holds before the load; the loaded text waits for the field's
+  // next focus loss, also when the load computes on a worker.
+  void a_loaded_text_is_normalised_at_the_next_focus_loss_data() {
+    QTest::addColumn<bool>("on_a_worker");
+    QTest::newRow("at once") << false;
+    QTest::newRow("on a worker") << true;
+  }
+  void a_loaded_text_is_normalised_at_the_next_focus_loss() {
+    QFETCH(bool, on_a_worker);
+    TextField* source = fixture_->field(source_field);
+    source->setFocus(Qt::OtherFocusReason);
+    type(source, u"｛"_qs);
+    QWidget dialog;  // stands for the real one, a window of its own that takes the focus
+    fixture_->files.while_open = [&] {
+      dialog.show();
+      dialog.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&dialog));
+      dialog.hide();
+    };
+    const QByteArray loaded(
+        "\xA3\xFB"
+        "65\xA3\xAC"
+        "66\xA3\xFD");  // ｛65，66｝
+    fixture_->files.choices.push_back(file(QStringLiteral("marks"), loaded));
+    std::optional<held_work> held;
+    if (on_a_worker) {
+      held.emplace(*fixture_->window);
+      QTimer::singleShot(0, this, [&] { held->release(); });  // first the box's normalisation
+    }
+    trigger("载入文本1");
+    QVERIFY(fixture_->window->work().wait());
+    QCOMPARE(fixture_->value(source_field), loaded);
+    QTRY_COMPARE(QApplication::focusWidget(), source);
+    fixture_->field(content_field)->setFocus(Qt::OtherFocusReason);
+    QVERIFY(fixture_->window->work().wait());
+    QCOMPARE(fixture_->value(source_field), QByteArray("{65,66}"));
   }
 
   // A tool tip hides when a window is activated: what is said while the
