@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Random real X input to the window for a given time, seeded: clicks
+"""Random real X input to the window for a given time, its choices drawn
+from a numbered run that repeats exactly when run again: clicks
 anywhere in the window, its controls, its notices and its open-file dialog,
 keys, clipboard contents of every kind, the menus and loads of odd files. It
 pings the window (_NET_WM_PING) to see that it answers, samples its memory
@@ -9,7 +10,7 @@ answer within a minute, an ending with another status, or memory that still
 grows, while the fields are empty, through the second half of a start. Run by
 random_input.sh, which starts the display and openbox.
 
-Usage: random_input.py PROGRAM SOURCE_DIR LOG_DIR FILES_DIR SECONDS SEED
+Usage: random_input.py PROGRAM SOURCE_DIR LOG_DIR FILES_DIR SECONDS RUN
 """
 import itertools
 import os
@@ -65,9 +66,9 @@ def controls(source_dir):
     return {name: place(name) for name in rows}, {n for n, r in rows.items() if r[0] == "button"}
 
 
-def png(width, height, seed):
+def png(width, height, pattern):
     """A small PNG image of noise, for the clipboard."""
-    noise = random.Random(seed)
+    noise = random.Random(pattern)
     raw = b"".join(b"\0" + bytes(noise.randrange(256) for _ in range(width * 3)) for _ in range(height))
 
     def chunk(kind, data):
@@ -139,9 +140,9 @@ def make_files(folder, rng):
 
 
 class Session:
-    def __init__(self, program, source_dir, log_dir, files_dir, seconds, seed):
+    def __init__(self, program, source_dir, log_dir, files_dir, seconds, run):
         self.program, self.source_dir, self.log_dir = program, source_dir, log_dir
-        self.rng = random.Random(seed)
+        self.rng = random.Random(run)
         self.deadline = time.monotonic() + seconds
         self.log = Log(os.path.join(log_dir, "actions.log"))
         self.program_log = os.path.join(log_dir, "program.log")
@@ -228,7 +229,7 @@ class Session:
     def ping(self, bound):
         """Whether the window answers _NET_WM_PING within `bound` seconds;
         records the longest answer."""
-        stamp = next(self.stamps)  # not from the seeded choices, which pings must not shift
+        stamp = next(self.stamps)  # not from the run's own choices, which pings must not shift
         data = [self.atom("_NET_WM_PING"), stamp, self.window.id, 0, 0]
         event = protocol.event.ClientMessage(window=self.window, client_type=self.atom("WM_PROTOCOLS"),
                                              data=(32, data))
@@ -534,8 +535,8 @@ class Session:
 
 
 def main():
-    program, source_dir, log_dir, files_dir, seconds, seed = sys.argv[1:7]
-    session = Session(program, source_dir, log_dir, files_dir, float(seconds), int(seed))
+    program, source_dir, log_dir, files_dir, seconds, run = sys.argv[1:7]
+    session = Session(program, source_dir, log_dir, files_dir, float(seconds), int(run))
     growth_allowed = 384  # MiB: the undo histories, 128 MiB a field at most
     try:
         count = session.run()
