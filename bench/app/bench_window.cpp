@@ -37,6 +37,7 @@
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
 #include "widget/text_field.hpp"
+#include "window/field_read.hpp"
 #include "window/main_window.hpp"
 
 namespace {
@@ -237,16 +238,20 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       result_size = window.read(button.target).size();
       settle();
 
-      // The same path step by step.
+      // The same path step by step, as the handler takes it: the field read
+      // as a snapshot, and let go before the result moves in.
       QElapsedTimer timer;
-      timer.start();
-      const text read = window.read(mosuo::source_field);
-      read_s.push_back(seconds(timer));
-      timer.restart();
-      text result = button.command != nullptr
-                        ? button.command->run({read, content, mosuo::case_sense::ascii_folded})
-                        : text();
-      command_s.push_back(seconds(timer));
+      text result;
+      {
+        timer.start();
+        mosuo::field_read read = window.read_shared(mosuo::source_field);
+        const mosuo::text_view bytes = read.bytes();
+        read_s.push_back(seconds(timer));
+        timer.restart();
+        if (button.command != nullptr)
+          result = button.command->run({bytes, content, mosuo::case_sense::ascii_folded});
+        command_s.push_back(seconds(timer));
+      }
       timer.restart();
       window.write(button.target, std::move(result));  // a move, the wrap index, the undo step
       write_s.push_back(seconds(timer));
