@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <mutex>
 
+#include "support/thread_priority.hpp"
+
 namespace mosuo {
 
 struct BackgroundWork::job {
@@ -55,6 +57,7 @@ void BackgroundWork::start_job(std::size_t bytes, std::function<void()> compute,
   gate_.close();
   worker_ = std::thread([link = link_, compute = std::move(compute), hold = hold_]() mutable {
     pthread_setname_np(pthread_self(), "mosuo-work");
+    lower_this_threads_priority();
     if (hold) hold();
     compute();
     compute = nullptr;  // what it read is freed here, not on the user-interface thread

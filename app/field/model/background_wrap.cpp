@@ -1,6 +1,7 @@
 #include "model/background_wrap.hpp"
 
 #include "model/line_breaker.hpp"
+#include "support/thread_priority.hpp"
 
 namespace mosuo::field {
 namespace {
@@ -17,6 +18,7 @@ void background_wrap::start(piece_buffer bytes, std::int64_t from, const code_pa
   state_ = std::make_shared<state>();
   thread_ = std::jthread([bytes = std::move(bytes), advances = std::move(advances), from, width,
                           &map, shared = state_](std::stop_token stop) {
+    lower_this_threads_priority();
     const line_breaker breaker(map, advances, width);
     const std::int64_t size = bytes.size();
     position_index batch;
