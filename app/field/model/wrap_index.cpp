@@ -17,6 +17,11 @@ constexpr std::int64_t island_lines_after = 256;
 // Measuring characters' widths for the other thread takes this long at most
 // each time, so that the window goes on meanwhile.
 constexpr auto measuring_at_a_time = std::chrono::milliseconds(8);
+// A new text's first lines are wrapped at once for this long at most, once
+// they fill a few screens: a text of characters whose widths were never
+// measured takes that long for a few thousand of them.
+constexpr auto wrapping_at_once = std::chrono::milliseconds(8);
+constexpr std::int64_t lines_wrapped_at_once_at_least = 64;
 
 }  // namespace
 
@@ -39,7 +44,13 @@ void wrap_index::rebuild(const piece_buffer& bytes) {
 
 void wrap_index::restart(const piece_buffer& bytes, std::int64_t now) {
   start_over(bytes);
-  extend_exact(now, std::numeric_limits<std::int64_t>::max());
+  const auto deadline = std::chrono::steady_clock::now() + wrapping_at_once;
+  while (!exact_.ends_text && exact_.next <= now &&
+         (exact_.starts.count() < lines_wrapped_at_once_at_least ||
+          std::chrono::steady_clock::now() < deadline)) {
+    grow(exact_);
+  }
+  after_exact_grew();
   if (!complete()) start_background();
 }
 

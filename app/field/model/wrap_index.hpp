@@ -29,8 +29,9 @@ namespace mosuo::field {
 
 class wrap_index {
  public:
-  // Bytes wrapped at once for a new text: thousands of lines, in a
-  // millisecond or two.
+  // Bytes wrapped at once for a new text at most: thousands of lines, in a
+  // millisecond or two once the characters' widths are known (until then,
+  // a few screens' lines and what a few milliseconds wrap).
   static constexpr std::int64_t wrapped_at_once = 256 * 1024;
 
   wrap_index(const code_page_map& map, const advance_table& advances);
@@ -43,7 +44,8 @@ class wrap_index {
   // Wraps the whole of `bytes` now. The index reads `bytes` from now on, and
   // is told of each edit through update().
   void rebuild(const piece_buffer& bytes);
-  // Wraps the lines of the first `now` bytes now and the rest on another
+  // Wraps the lines of the first `now` bytes now, or those that a few
+  // milliseconds wrap beyond the first few screens, and the rest on another
   // thread, ending any wrapping of a text before.
   void restart(const piece_buffer& bytes, std::int64_t now = wrapped_at_once);
   // After `removed` bytes at `at` were replaced by `inserted` bytes.
