@@ -223,13 +223,17 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
     std::vector<double> whole, read_s, command_s, write_s, paint_s, faults, kernel_s;
     double late_ms = 0;  // the worst of the runs
     std::size_t result_size = 0;
-    for (int run = 0; run < runs; ++run) {
+    // Both paths start from the same fields: the target's old value freed
+    // gives a large result memory to reuse.
+    const auto prepare = [&] {
       window.write(mosuo::source_field, source);
       window.write(mosuo::content_field, content);
       window.write(mosuo::result_field, {});
       window.field(mosuo::source_field)->mark_unchanged();
       settle();
-
+    };
+    for (int run = 0; run < runs; ++run) {
+      prepare();
       const timed clicked = click_and_paint(window, button.name, button.target);
       whole.push_back(clicked.seconds);
       late_ms = std::max(late_ms, clicked.late_ms);
@@ -240,6 +244,7 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
 
       // The same path step by step, as the handler takes it: the field read
       // as a snapshot, and let go before the result moves in.
+      prepare();
       QElapsedTimer timer;
       text result;
       {
