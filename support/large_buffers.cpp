@@ -4,11 +4,11 @@
 // programs only; small allocations go to malloc as usual.
 //
 // Even a huge page is cleared by the kernel before its first use, which costs
-// about a third of a command's time. So the last two large blocks freed are
+// about a third of a command's time. So the last three large blocks freed are
 // kept, still mapped, and handed to the next large allocations they fit: a
 // command that replaces a text writes into the memory of the text before it.
-// They are kept only until a large allocation that neither fits: the memory
-// held beyond the program's own values is never more than the last two large
+// They are kept only until a large allocation that none fits: the memory
+// held beyond the program's own values is never more than the last three large
 // values it freed, and never coexists with a fresh block that they might have
 // served. Their pages are given back lazily (MADV_FREE): the kernel takes them
 // only when memory runs short, and a write to a page it has not taken faults
@@ -64,11 +64,13 @@ bool is_large_block(void* p) {
   return p && aligned(p, huge_page) && malloc_usable_size(p) >= large;
 }
 
-// The last large blocks freed, the oldest first, owned by nobody: two, since
-// a command often takes two (its result, and marks an eighth as long or a
-// table). The lock is held for every look and change, so that no block is
-// ever handed to two owners; only the large path takes it.
-constexpr std::size_t most_kept = 2;
+// The last large blocks freed, the oldest first, owned by nobody: three,
+// since a command takes up to three (its result, marks an eighth as long or
+// a table of lines, and a long content's table of borders); with fewer, the
+// block that one of them finds no room for sends the others back too. The
+// lock is held for every look and change, so that no block is ever handed to
+// two owners; only the large path takes it.
+constexpr std::size_t most_kept = 3;
 std::mutex kept_lock;
 std::array<void*, most_kept> kept{};  // the empty places last, null
 

@@ -1,5 +1,4 @@
-#include <algorithm>  // std::count, std::min
-#include <bit>        // std::countl_zero, std::countr_zero, std::popcount
+#include <algorithm>  // std::min
 #include <cstdint>
 
 #include "text/blocks.hpp"
@@ -51,31 +50,32 @@ text delete_repeated_characters(text_view source, case_sense sense) {
 
 namespace {
 
+// The part of a text that a call of the line break walk passed, from its
+// start, as the folded comparison reads it (empty unless asked for).
+struct folded_part {
+  std::size_t start;
+  text_view bytes;
+};
+
 // Calls `visit` with the place of every line break, a CR LF pair whose CR
-// starts a character, so that the LF after it starts one too, and with the
-// end of the last second byte below 0x80 met so far, which a line reaches
-// only if it has such a second byte; returns that end for the last line.
+// starts a character, so that the LF after it starts one too, with the end
+// of the last second byte below 0x80 met so far, which a line reaches only if
+// it has such a second byte, and with the part that holds the break, folded
+// into `folded` unless it is null; returns that end for the last line.
 template <typename Visit>
-std::size_t for_each_line_break(text_view text, Visit&& visit) {
-  std::size_t low_second_bytes_end = 0;
-  // inlined, so that the block's masks stay in registers
-  blocks::for_each_block(
-      text, false, [&](const blocks::text_block& b) __attribute__((always_inline)) {
-        const std::size_t next = b.offset + blocks::size;
-        if (const std::uint64_t low = b.chars.second_bytes & ~b.bytes.high & b.present) {
-          low_second_bytes_end = next - static_cast<std::size_t>(std::countl_zero(low));
-        }
-        const std::uint64_t lf_after =
-            b.bytes.equal('\n') >> 1 | std::uint64_t{next < text.size() && text[next] == '\n'}
-                                           << 63;
-        for (std::uint64_t breaks =
-                 b.bytes.equal('\r') & lf_after & ~b.chars.second_bytes & b.present;
-             breaks != 0; breaks &= breaks - 1) {
-          visit(b.offset + static_cast<std::size_t>(std::countr_zero(breaks)),
-                low_second_bytes_end);
-        }
-      });
-  return low_second_bytes_end;
+std::size_t for_each_line_break(text_view text, char* folded, Visit&& visit) {
+  const auto find = active_kernels().find_line_breaks;
+  line_break_walk walk;
+  line_break breaks[line_breaks_at_once];
+  while (walk.at < text.size()) {
+    const std::size_t start = walk.at;
+    const std::size_t found = find(text, walk, breaks, folded);
+    const folded_part part{start, folded ? text_view(folded, walk.at - start) : text_view()};
+    for (std::size_t k = 0; k < found; ++k) {
+      visit(breaks[k].cr, breaks[k].low_second_bytes_end, part);
+    }
+  }
+  return walk.low_second_bytes_end;
 }
 
 // At most how many different lines a text holds. Every line but the last
@@ -85,10 +85,7 @@ std::size_t for_each_line_break(text_view text, Visit&& visit) {
 // or more but only as many of the shorter ones as there are texts of three
 // bytes or fewer.
 std::size_t most_different_lines(text_view text) {
-  std::size_t crs = 0, at = 0;
-  for (; text.size() - at >= blocks::size; at += blocks::size)
-    crs += static_cast<std::size_t>(std::popcount(blocks::block(text.data() + at).equal('\r')));
-  crs += static_cast<std::size_t>(std::count(text.begin() + at, text.end(), '\r'));
+  const std::size_t crs = active_kernels().count_byte(text, '\r');
   if (crs < text.size() / 32) return crs + 1;
   constexpr std::size_t short_texts = 1 + 0x100 + 0x10000 + 0x1000000;
   std::size_t long_lines = 0, short_lines = 0, start = 0;
@@ -97,7 +94,7 @@ std::size_t most_different_lines(text_view text) {
     long_lines += long_line;
     short_lines += !long_line;
   };
-  for_each_line_break(text, [&](std::size_t cr, std::size_t) {
+  for_each_line_break(text, nullptr, [&](std::size_t cr, std::size_t, const folded_part&) {
     count(cr);
     start = cr + 2;
   });
@@ -126,10 +123,17 @@ void keep_first_lines(text_view source, const piece_sink& piece) {
     if (l.start > kept_from) piece(source.substr(kept_from, l.start - kept_from));
     kept_from = l.start + l.length;
   };
-  auto add = [&](std::size_t start, std::size_t end, std::size_t low_second_bytes_end) {
+  // Ignoring case, a line within the walk's part is hashed from the part's
+  // folded bytes as they are, which is how the folded hash reads it.
+  char folded[line_break_part_bytes];
+  auto add = [&](std::size_t start, std::size_t end, std::size_t low_second_bytes_end,
+                 const folded_part& part) {
     if (start == end) return;  // removing an empty line changes nothing
-    const line l{start, end - start,
-                 line_hash::hash<Folded>(source, start, end - start, low_second_bytes_end > start)};
+    const line l{
+        start, end - start,
+        Folded && start >= part.start
+            ? line_hash::hash<false>(part.bytes, start - part.start, end - start)
+            : line_hash::hash<Folded>(source, start, end - start, low_second_bytes_end > start)};
     earlier.prefetch(l.hash);
     if (queued == lookahead) {
       decide(queue[next]);
@@ -141,15 +145,16 @@ void keep_first_lines(text_view source, const piece_sink& piece) {
   };
   std::size_t line_start = 0;
   const std::size_t low_second_bytes_end =
-      for_each_line_break(source, [&](std::size_t cr, std::size_t low_end) {
-        add(line_start, cr, low_end);
-        line_start = cr + 2;
-      });
+      for_each_line_break(source, Folded ? folded : nullptr,
+                          [&](std::size_t cr, std::size_t low_end, const folded_part& part) {
+                            add(line_start, cr, low_end, part);
+                            line_start = cr + 2;
+                          });
   // A last line that ends in a lone lead byte equals no earlier line, which
   // would have taken the CR after it as that byte's second.
   const text_view last = source.substr(line_start);
   if (!last.empty() && scan::boundary_tracker(last, 0).at(last.size())) {
-    add(line_start, source.size(), low_second_bytes_end);
+    add(line_start, source.size(), low_second_bytes_end, {source.size(), {}});
   }
   for (std::size_t k = 0; k < queued; ++k)
     decide(queue[(next + lookahead - queued + k) % lookahead]);

@@ -45,6 +45,25 @@ struct block_view {
                                  // range, but not in it
 };
 
+// The walk through a text's line breaks, for the removal of repeated lines:
+// where its next block starts, and what the blocks before leave to it.
+struct line_break_walk {
+  std::size_t at = 0;
+  bool first_is_second_byte = false;
+  std::size_t low_second_bytes_end = 0;  // the end of the last second byte below 0x80 met, or 0
+};
+
+// A CR LF pair whose CR starts a character, and the walk's end of the last
+// second byte below 0x80 at the end of its block.
+struct line_break {
+  std::size_t cr, low_second_bytes_end;
+};
+
+// A block of 64 bytes holds at most 32 line breaks; a call of the walk
+// passes as many blocks as may hold line_breaks_at_once.
+inline constexpr std::size_t line_breaks_at_once = 512;
+inline constexpr std::size_t line_break_part_bytes = line_breaks_at_once * 2;
+
 struct kernels {
   kernel_level level;
 
@@ -83,6 +102,16 @@ struct kernels {
   // is carried through the blocks passed. `met`'s lookups are prepared.
   std::size_t (*find_new_character_block)(text_view text, std::size_t at,
                                           bool& first_is_second_byte, const characters_met& met);
+  // Repeated lines (kernels/line_break_kernels.cpp): the line breaks of the
+  // next blocks of `walk`, at most line_breaks_at_once, written at `breaks`;
+  // returns their count. The walk has ended when `at` is the text's size.
+  // Unless `folded` is null, the blocks' bytes are written there too, from
+  // the first, with each ASCII capital that starts a character as its small
+  // letter; it has room for line_break_part_bytes.
+  std::size_t (*find_line_breaks)(text_view text, line_break_walk& walk, line_break* breaks,
+                                  char* folded);
+  // How many bytes of `text` are `byte`.
+  std::size_t (*count_byte)(text_view text, char byte);
 
   // Scans (kernels/scan_kernels.cpp): the first place from `from` on where a
   // match can begin, or the text's size.

@@ -63,6 +63,32 @@ TEST(CommandsDifferential, DuplicateRemovalEqualsThePlainRule) {
   }
 }
 
+TEST(CommandsDifferential, LinesRepeatInOtherCasesFarApart) {
+  // Texts of several kilobytes from a few lines, each written again with
+  // letters in the other case, so that equal lines lie in different parts of
+  // the walk through the line breaks, and lines reach across its parts.
+  random_text::generator gen(15);
+  for (int i = 0; i < 200; ++i) {
+    std::vector<std::string> lines(static_cast<std::size_t>(gen.number(1, 12)));
+    for (std::string& line : lines)
+      line = gen.number(0, 8) == 0 ? gen.long_text(1500) : gen.text(60);
+    std::string source;
+    while (source.size() < 6000) {
+      std::string line =
+          lines[static_cast<std::size_t>(gen.number(0, static_cast<int>(lines.size()) - 1))];
+      for (char& c : line) {
+        const auto other_case = static_cast<char>(c ^ 0x20);  // for a letter
+        if (reference::lower(c) == reference::lower(other_case) && gen.coin()) c = other_case;
+      }
+      source += line + "\r\n";
+    }
+    for (const case_sense sense : {case_sense::exact, case_sense::ascii_folded}) {
+      ASSERT_EQ(delete_repeated_lines(source, sense), reference::repeated_lines(source, sense))
+          << testing::PrintToString(source) << " letters " << sense;
+    }
+  }
+}
+
 TEST(CommandsDifferential, ConversionsEqualPieceByPieceConstruction) {
   random_text::generator gen(13);
   for (int i = 0; i < rounds; ++i) {

@@ -67,6 +67,11 @@ TEST(LineHash, DependsOnTheLinesBytesAloneAndFoldsAsTheComparisonDoes) {
                 hash(alone, 0) == hash(every_lowered, 0))
           << testing::PrintToString(line) << " letters " << sense;
     }
+    // The folded hash is the exact hash of the line's folded bytes, which
+    // the command may hash in their place.
+    EXPECT_EQ(line_hash::hash<true>(alone.view(), 0, length),
+              line_hash::hash<false>(exact_text(folded).view(), 0, length))
+        << testing::PrintToString(line);
     // Without a second byte below 0x80 the folded hash may skip the stepping,
     // and must come out the same.
     bool low_second_bytes = false;

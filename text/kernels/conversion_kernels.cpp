@@ -1,6 +1,7 @@
 // The conversions' block loops: letter case and the full-width normalisation.
-#include <algorithm>  // std::ranges::all_of, std::ranges::find
+#include <algorithm>  // std::ranges::all_of, find, min, max
 #include <array>
+#include <span>
 
 #include "text/kernels/level.hpp"
 #include "text/scan.hpp"  // boundary_tracker, find_byte
@@ -85,24 +86,44 @@ void write_case_by_rows(text_view source, char* const out) {
 // changes at once, the ASCII letters that are not second bytes and the second
 // bytes after each row's leads that are letters of the row, without a branch
 // on the text. A row's lead at a block's end carries into the next block.
+// Full-width Latin letters are common in Chinese text, Greek and Cyrillic
+// rare: the first row changes by 0x20 with the ASCII letters in every block,
+// and the other rows are looked at only in a block where their leads stand.
 template <bool Upper, typename Block>
 void write_case_by_masks(text_view source, char* const out) {
+  constexpr letter_row common_row = letter_rows[0];
+  constexpr auto rare_rows = std::span<const letter_row>(letter_rows).subspan(1);
+  constexpr unsigned char rare_leads_low = std::ranges::min(rare_rows, {}, &letter_row::lead).lead;
+  constexpr unsigned char rare_leads_high = std::ranges::max(rare_rows, {}, &letter_row::lead).lead;
+  static_assert(common_row.offset == 0x20);
   static_assert(std::ranges::all_of(
-      letter_rows, [](const letter_row& row) { return row.offset == 0x20 || row.offset == 0x30; }));
+      rare_rows, [](const letter_row& row) { return row.offset == 0x20 || row.offset == 0x30; }));
   constexpr int sign = Upper ? -1 : 1;
   std::uint64_t carried[std::size(letter_rows)] = {};  // bit 0: a second byte after the row's lead
+  std::uint64_t rare_carried = 0;                      // any of the rare rows' carried bits
+  // The second bytes of a block that are letters of `row`, given its leads.
+  auto row_letters = [&carried](std::size_t r, const auto& bytes, std::uint64_t leads) {
+    const letter_row& row = letter_rows[r];
+    const std::uint64_t seconds = (leads << 1) | carried[r];
+    carried[r] = leads >> 63;
+    const unsigned char first = Upper ? row.first + row.offset : row.first;
+    const unsigned char last = Upper ? row.last + row.offset : row.last;
+    return seconds & bytes.between(first, last);
+  };
   blocks::for_each_block<Block>(source, false, [&](const blocks::text_block_of<Block>& b) {
     std::uint64_t by_0x20 =
         b.bytes.between(Upper ? 'a' : 'A', Upper ? 'z' : 'Z') & ~b.chars.second_bytes;
+    by_0x20 |= row_letters(0, b.bytes, b.bytes.equal(common_row.lead) & b.chars.leads);
     std::uint64_t by_0x30 = 0;
-    for (std::size_t r = 0; r < std::size(letter_rows); ++r) {
-      const letter_row& row = letter_rows[r];
-      const std::uint64_t leads = b.bytes.equal(row.lead) & b.chars.leads;
-      const std::uint64_t seconds = (leads << 1) | carried[r];
-      carried[r] = leads >> 63;
-      const unsigned char first = Upper ? row.first + row.offset : row.first;
-      const unsigned char last = Upper ? row.last + row.offset : row.last;
-      (row.offset == 0x20 ? by_0x20 : by_0x30) |= seconds & b.bytes.between(first, last);
+    const std::uint64_t rare_leads =
+        b.bytes.between(rare_leads_low, rare_leads_high) & b.chars.leads;
+    if ((rare_leads | rare_carried) != 0) [[unlikely]] {
+      rare_carried = 0;
+      for (std::size_t r = 1; r < std::size(letter_rows); ++r) {
+        const std::uint64_t leads = b.bytes.equal(letter_rows[r].lead) & rare_leads;
+        (letter_rows[r].offset == 0x20 ? by_0x20 : by_0x30) |= row_letters(r, b.bytes, leads);
+        rare_carried |= carried[r];
+      }
     }
     b.bytes.write_added(by_0x20, static_cast<unsigned char>(sign * 0x20), by_0x30,
                         static_cast<unsigned char>(sign * 0x30), out + b.offset);

@@ -20,6 +20,9 @@ char* read_byte_list(text_view list, char* out);
 
 std::size_t find_new_character_block(text_view text, std::size_t at, bool& first_is_second_byte,
                                      const characters_met& met);
+std::size_t find_line_breaks(text_view text, line_break_walk& walk, line_break* breaks,
+                             char* folded);
+std::size_t count_byte(text_view text, char byte);
 
 std::size_t find_start(text_view text, std::size_t from, const scan::match_start& start);
 std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_start& start,

@@ -17,6 +17,8 @@ const kernels table = {
     .write_hex_forms = write_hex_forms,
     .read_byte_list = read_byte_list,
     .find_new_character_block = find_new_character_block,
+    .find_line_breaks = find_line_breaks,
+    .count_byte = count_byte,
     .find_start = find_start,
     .describe_blocks = describe_blocks,
 };
