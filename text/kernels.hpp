@@ -116,6 +116,10 @@ struct kernels {
   // Scans (kernels/scan_kernels.cpp): the first place from `from` on where a
   // match can begin, or the text's size.
   std::size_t (*find_start)(text_view text, std::size_t from, const scan::match_start& start);
+  // The text as the folded matcher reads it: each ASCII capital that starts
+  // a character as its small letter; `out` has room for a block past the
+  // text's size.
+  void (*write_folded)(text_view text, char* out);
 
   // For the tests (kernels/block_views.cpp): each block of the walk through
   // `text`, with the masks for `byte` and the range from `low` to `high`.

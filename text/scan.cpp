@@ -2,6 +2,7 @@
 
 #include <cstring>  // memchr
 
+#include "text/blocks/masks.hpp"  // blocks::size
 #include "text/kernels.hpp"
 
 namespace mosuo::scan {
@@ -13,15 +14,17 @@ std::size_t find_byte(text_view text, std::size_t from, unsigned char byte) {
 }
 
 matcher::matcher(text_view sub_text, case_sense sense)
-    : border_(sub_text.size() + 1, 0), folded_(sense == case_sense::ascii_folded) {
+    : border_(std::make_unique_for_overwrite<std::size_t[]>(sub_text.size() + 1)),
+      folded_(sense == case_sense::ascii_folded) {
   // The sub-text's own stepping decides which of its bytes fold; a second
   // byte never does.
-  canonical_.reserve(sub_text.size());
-  for (const text_view character : characters(sub_text)) {
-    canonical_.push_back(
-        static_cast<char>(canonical(static_cast<unsigned char>(character[0]), true)));
-    canonical_.append(character.substr(1));
+  canonical_.resize(sub_text.size() + blocks::size);
+  if (folded_) {
+    active_kernels().write_folded(sub_text, canonical_.data());
+  } else {
+    sub_text.copy(canonical_.data(), sub_text.size());
   }
+  canonical_.resize(sub_text.size());
   // a canonical small letter may stand in the text as its capital
   auto with_capital = [&](unsigned char byte, unsigned char(&both)[2]) {
     both[0] = byte;
@@ -31,16 +34,22 @@ matcher::matcher(text_view sub_text, case_sense sense)
   with_capital(static_cast<unsigned char>(canonical_[0]), start_.first);
   start_.any_second = canonical_.size() == 1;
   with_capital(static_cast<unsigned char>(canonical_[start_.any_second ? 0 : 1]), start_.second);
-  for (std::size_t k = 1, border = 0; k < canonical_.size(); ++k) {
-    while (border > 0 && canonical_[k] != canonical_[border]) border = border_[border];
-    if (canonical_[k] == canonical_[border]) ++border;
-    border_[k + 1] = border;
+  border_[0] = border_[1] = 0;
+}
+
+void matcher::fill_borders_to(std::size_t k) const {
+  for (std::size_t j = borders_known_; j < k; ++j) {
+    std::size_t border = border_[j];
+    while (border > 0 && canonical_[j] != canonical_[border]) border = border_[border];
+    if (canonical_[j] == canonical_[border]) ++border;
+    border_[j + 1] = border;
   }
+  borders_known_ = k;
 }
 
 std::size_t matcher::step(std::size_t state, unsigned char canonical_byte) const {
   const char c = static_cast<char>(canonical_byte);
-  while (state > 0 && canonical_[state] != c) state = border_[state];
+  while (state > 0 && canonical_[state] != c) state = border(state);
   return canonical_[state] == c ? state + 1 : 0;
 }
 

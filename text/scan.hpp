@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <vector>
+#include <memory>  // unique_ptr
 
 #include "text/text.hpp"
 
@@ -59,7 +59,8 @@ struct match_start {
 // single-byte character reads as its small letter, in the text and in the
 // sub-text alike. At a boundary that comparison is exactly the folded
 // comparison, so a canonical match whose first byte is a boundary is a match.
-// Between partial matches a first-byte scan skips ahead.
+// Between partial matches a first-byte scan skips ahead. A matcher fills its
+// tables as it goes, and so belongs to one thread.
 class matcher {
  public:
   // The sub-text must not be empty.
@@ -79,7 +80,7 @@ class matcher {
     return folded_ && at_boundary ? ascii_lower(byte) : byte;
   }
   // After a full match the machine goes on from the longest proper border.
-  std::size_t after_match() const { return border_.back(); }
+  std::size_t after_match() const { return border(size()); }
   // Where a match can begin (see match_start).
   const match_start& start() const { return start_; }
   // From state 0, the first position at or after `from` where a match can
@@ -91,9 +92,19 @@ class matcher {
   template <bool Folded>
   std::size_t find_impl(text_view text, std::size_t from) const;
 
+  // The longest proper border of canonical_[0, k). The table is filled only
+  // as far as the machine has asked: a long sub-text met once, or not at
+  // all, costs no pass over it beyond the bytes the text matched.
+  std::size_t border(std::size_t k) const {
+    if (k > borders_known_) fill_borders_to(k);
+    return border_[k];
+  }
+  void fill_borders_to(std::size_t k) const;
+
   std::string canonical_;
   match_start start_;
-  std::vector<std::size_t> border_;  // border_[k]: longest proper border of canonical_[0, k)
+  mutable std::unique_ptr<std::size_t[]> border_;  // filled from 0 to borders_known_
+  mutable std::size_t borders_known_ = 1;
   bool folded_;
 };
 

@@ -96,6 +96,12 @@ std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_
   });
 }
 
+void write_folded(text_view text, char* out) {
+  blocks::for_each_block<block>(text, false, [&](const blocks::text_block_of<block>& b) {
+    b.bytes.write_flipped_between('A', 'Z', b.chars.second_bytes, 0x20, out + b.offset);
+  });
+}
+
 }  // namespace mosuo::MOSUO_LEVEL
 
 #include "text/kernels/level_end.hpp"

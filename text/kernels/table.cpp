@@ -20,6 +20,7 @@ const kernels table = {
     .find_line_breaks = find_line_breaks,
     .count_byte = count_byte,
     .find_start = find_start,
+    .write_folded = write_folded,
     .describe_blocks = describe_blocks,
 };
 
