@@ -27,6 +27,8 @@ text repeated_pair_deletion(text_view source, char first, char second) {
 // the join, which the next bytes complete. Each kept byte remembers whether it
 // starts a character, since that depends only on the bytes before it.
 // The stack is the result itself, its room made a step ahead of the top.
+// Both where no match can begin and along a long partial match, the bytes
+// move a block at a time; the machine steps one byte at a time only between.
 text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) {
   const std::size_t m = pattern.size();
   character_marks starts_character(source.size());
@@ -54,6 +56,10 @@ text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) 
   };
 
   std::size_t room_to = 0;  // the stack has room for what the source holds up to here
+  // A long partial match is walked a block at a time until a byte differs;
+  // that byte and the block after it are stepped one by one before the next
+  // walk, so no byte is looked at by two walks.
+  std::size_t walked_to = 0;
   for (std::size_t read = 0; read < source.size();) {
     if (read >= room_to) {
       room_to = std::min(source.size(), read + text_writer::step_bytes);
@@ -68,6 +74,16 @@ text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) 
       top += candidate - read;
       read = candidate;
       if (read == source.size()) break;
+    }
+    if (state >= blocks::size && read >= walked_to) {  // a long partial match moves in bulk
+      const std::size_t matched = active_kernels().copy_while_matching(
+          source.substr(0, room_to), read, pattern.expected_after(state), pattern.folded(),
+          next_is_boundary(), kept, starts_character, top);
+      top += matched;
+      read += matched;
+      state += matched;
+      walked_to = read + blocks::size;
+      continue;
     }
     const auto byte = static_cast<unsigned char>(source[read++]);
     const bool boundary = next_is_boundary();

@@ -79,6 +79,15 @@ struct kernels {
   // for a block past it.
   std::size_t (*copy_to_start)(text_view source, std::size_t from, const scan::match_start& start,
                                bool boundary, char* kept, character_marks& marks, std::size_t top);
+  // Its walk along a long partial match: copies the source from `from` on to
+  // `kept` from `top` on, with their marks as copy_to_start gives them, for
+  // as long as its bytes, read as the matcher reads them (ASCII capitals that
+  // start a character as small letters if `folded`), are those of
+  // `expected`. Returns how many it copied, whole blocks unless one differs;
+  // the bytes past those in the last block looked at may be written too.
+  std::size_t (*copy_while_matching)(text_view source, std::size_t from, text_view expected,
+                                     bool folded, bool boundary, char* kept, character_marks& marks,
+                                     std::size_t top);
 
   // Conversions (kernels/conversion_kernels.cpp); `out` has room for a
   // block of 64 bytes past the text's size.

@@ -81,6 +81,12 @@ class matcher {
   }
   // After a full match the machine goes on from the longest proper border.
   std::size_t after_match() const { return border(size()); }
+  // The canonical bytes that a partial match of `state` bytes expects next,
+  // but the last: a walk over them never completes a match.
+  text_view expected_after(std::size_t state) const {
+    return text_view(canonical_).substr(state, size() - 1 - state);
+  }
+  bool folded() const { return folded_; }
   // Where a match can begin (see match_start).
   const match_start& start() const { return start_; }
   // From state 0, the first position at or after `from` where a match can

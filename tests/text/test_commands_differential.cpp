@@ -47,6 +47,61 @@ TEST(CommandsDifferential, LineBreaksInBlocksOfCrsAndLfsGoAsTheLoopDeletesThem) 
   }
 }
 
+// A partial match that has lasted a block is walked a block at a time. The
+// content here repeats a piece of ten bytes, so that the machine falls back
+// to long borders and walks again from there; each phase of the piece starts
+// it differently: at a capital, at a byte that is a second byte in the text
+// (B0 A1, C4 Z), at a second byte below 0x80 (81 a). The content stands in
+// the text changed at each of its bytes in turn, in and around every block
+// walked: a different byte, or the other case of a letter, which folds only
+// where it starts a character; before it, bytes that keep its own stepping,
+// the bytes that precede it in the piece, and a lead byte that takes its
+// first byte.
+TEST(CommandsDifferential, LongContentsWalkedABlockAtATimeMatchAsTheLoopMatches) {
+  const std::string piece = {'A', 'b', '\xB0', '\xA1', '\xC4', 'Z', 'q', '\x81', 'a', '-'};
+  std::string pieces;
+  while (pieces.size() < 400) pieces += piece;
+  for (const std::size_t phase : {0, 3, 5, 8}) {
+    const std::string content = pieces.substr(phase, 300);
+    for (std::size_t at = 0; at < content.size(); ++at) {
+      for (const char change : {'\x01', '\x20'}) {
+        std::string changed = content;
+        changed[at] = static_cast<char>(changed[at] ^ change);
+        for (const std::string& before :
+             {std::string("x"), pieces.substr(0, phase), std::string("\xB0")}) {
+          const std::string source = before + changed + content.substr(0, 150) + content + "y";
+          for (const case_sense sense : {case_sense::exact, case_sense::ascii_folded}) {
+            ASSERT_EQ(delete_content(source, content, sense),
+                      reference::repeated_deletion(source, content, sense))
+                << "phase " << phase << ", byte " << at << " changed by " << int{change}
+                << " after " << testing::PrintToString(before) << ", letters " << sense;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Long random contents, often pieces of the text with letters in the other
+// case here and there, so that long partial matches end anywhere.
+TEST(CommandsDifferential, LongRandomContentsMatchAsTheLoopMatches) {
+  random_text::generator gen(17);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string source = gen.long_text(1500);
+    const int from = gen.number(0, static_cast<int>(source.size()) - 64);
+    std::string content = source.substr(from, gen.number(64, 400));
+    for (int k = gen.number(0, 2); k > 0; --k) {
+      char& c = content[gen.number(0, static_cast<int>(content.size()) - 1)];
+      if (is_ascii_upper(static_cast<unsigned char>(c)) || (c >= 'a' && c <= 'z')) c ^= 0x20;
+    }
+    const case_sense sense = gen.sense();
+    ASSERT_EQ(delete_content(source, content, sense),
+              reference::repeated_deletion(source, content, sense))
+        << testing::PrintToString(source) << " less " << testing::PrintToString(content)
+        << " letters " << sense;
+  }
+}
+
 TEST(CommandsDifferential, DuplicateRemovalEqualsThePlainRule) {
   random_text::generator gen(12);
   for (int i = 0; i < rounds; ++i) {

@@ -28,6 +28,8 @@ std::size_t find_start(text_view text, std::size_t from, const scan::match_start
 std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_start& start,
                           bool boundary, char* kept, character_marks& marks, std::size_t top);
 void write_folded(text_view text, char* out);
+std::size_t copy_while_matching(text_view source, std::size_t from, text_view expected, bool folded,
+                                bool boundary, char* kept, character_marks& marks, std::size_t top);
 
 std::vector<block_view> describe_blocks(text_view text, bool first_is_second_byte,
                                         unsigned char byte, unsigned char low, unsigned char high);

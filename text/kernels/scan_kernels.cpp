@@ -1,5 +1,7 @@
 // The scans for the places where a match can begin, alone or moving the text
 // they pass over.
+#include <algorithm>  // min, mismatch
+
 #include "text/character_marks.hpp"
 #include "text/kernels/level.hpp"
 #include "text/scan.hpp"
@@ -100,6 +102,36 @@ void write_folded(text_view text, char* out) {
   blocks::for_each_block<block>(text, false, [&](const blocks::text_block_of<block>& b) {
     b.bytes.write_flipped_between('A', 'Z', b.chars.second_bytes, 0x20, out + b.offset);
   });
+}
+
+// A block at a time while both the source and `expected` have one; at a
+// block that differs, the bytes up to the difference count. The block is
+// copied whole and its marks set before it is compared: the stack's room
+// past the top takes what does not match.
+std::size_t copy_while_matching(text_view source, std::size_t from, text_view expected, bool folded,
+                                bool boundary, char* kept, character_marks& marks,
+                                std::size_t top) {
+  const std::size_t most = std::min(source.size() - from, expected.size());
+  bool first_is_second_byte = !boundary;
+  for (std::size_t done = 0; most - done >= blocks::size; done += blocks::size) {
+    const block blk(source.data() + from + done);
+    const blocks::character_masks chars = blocks::step(blk.high, first_is_second_byte);
+    blk.write(kept + top + done);
+    marks.set_block(top + done, ~chars.second_bytes);
+    char canonical[blocks::size];
+    const char* read_as = blk.bytes;
+    if (folded) {
+      blk.write_flipped_between('A', 'Z', chars.second_bytes, 0x20, canonical);
+      read_as = canonical;
+    }
+    const char* const want = expected.data() + done;
+    if (std::memcmp(read_as, want, blocks::size) != 0) {
+      return done + static_cast<std::size_t>(
+                        std::mismatch(read_as, read_as + blocks::size, want).first - read_as);
+    }
+    first_is_second_byte = chars.next_starts_with_second_byte;
+  }
+  return most - most % blocks::size;
 }
 
 }  // namespace mosuo::MOSUO_LEVEL

@@ -10,6 +10,7 @@ const kernels table = {
     .write_without_spaces = write_without_spaces,
     .delete_pairs = delete_pairs,
     .copy_to_start = copy_to_start,
+    .copy_while_matching = copy_while_matching,
     .write_upper_case = write_upper_case,
     .write_lower_case = write_lower_case,
     .write_full_width_normalised = write_full_width_normalised,
