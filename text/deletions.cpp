@@ -45,10 +45,13 @@ text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) 
     return top == 0 || !second_byte_follows(starts_character[top - 1],
                                             static_cast<unsigned char>(kept[top - 1]));
   };
-  // The machine's state after the stack: only the last m - 1 bytes matter.
+  // The machine's state after the stack: only the last m - 1 bytes matter,
+  // and those where it stays in state 0 are passed over in bulk.
   auto state_after_stack = [&] {
+    const text_view stacked(kept, top);
     std::size_t s = 0;
     for (std::size_t i = top >= m - 1 ? top - (m - 1) : 0; i < top; ++i) {
+      if (s == 0 && (i = pattern.skip_to_candidate(stacked, i)) == top) break;
       s = pattern.step(s,
                        pattern.canonical(static_cast<unsigned char>(kept[i]), starts_character[i]));
     }
