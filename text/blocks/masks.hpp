@@ -80,6 +80,14 @@ template <typename Block, typename Visit>
   }
 }
 
+// A block as the folded comparison reads it, written at `out`: each ASCII
+// capital that starts a character as its small letter.
+template <typename Block>
+[[gnu::always_inline]] inline void write_folded(const Block& b, std::uint64_t second_bytes,
+                                                char* out) {
+  b.write_flipped_between('A', 'Z', second_bytes, 0x20, out);
+}
+
 // The bytes of a block whose bit in `keep` is set, in order, written at `out`;
 // returns the end. Every byte is written and the output moves past the kept
 // ones, so the loop has no branch that the text could make hard to predict.

@@ -15,8 +15,7 @@ std::size_t find_line_breaks(text_view text, line_break_walk& walk, line_break* 
   std::size_t found = 0;
   blocks::for_each_block<block>(part, walk.first_is_second_byte, [&](const auto& b) {
     const std::size_t at = from + b.offset, next = at + blocks::size;
-    if (folded)
-      b.bytes.write_flipped_between('A', 'Z', b.chars.second_bytes, 0x20, folded + b.offset);
+    if (folded) blocks::write_folded(b.bytes, b.chars.second_bytes, folded + b.offset);
     if (const std::uint64_t low = b.chars.second_bytes & ~b.bytes.high & b.present) {
       walk.low_second_bytes_end = next - static_cast<std::size_t>(std::countl_zero(low));
     }

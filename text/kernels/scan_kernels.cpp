@@ -100,7 +100,7 @@ std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_
 
 void write_folded(text_view text, char* out) {
   blocks::for_each_block<block>(text, false, [&](const blocks::text_block_of<block>& b) {
-    b.bytes.write_flipped_between('A', 'Z', b.chars.second_bytes, 0x20, out + b.offset);
+    blocks::write_folded(b.bytes, b.chars.second_bytes, out + b.offset);
   });
 }
 
@@ -121,7 +121,7 @@ std::size_t copy_while_matching(text_view source, std::size_t from, text_view ex
     char canonical[blocks::size];
     const char* read_as = blk.bytes;
     if (folded) {
-      blk.write_flipped_between('A', 'Z', chars.second_bytes, 0x20, canonical);
+      blocks::write_folded(blk, chars.second_bytes, canonical);
       read_as = canonical;
     }
     const char* const want = expected.data() + done;
