@@ -18,13 +18,13 @@ matcher::matcher(text_view sub_text, case_sense sense)
       folded_(sense == case_sense::ascii_folded) {
   // The sub-text's own stepping decides which of its bytes fold; a second
   // byte never does.
-  canonical_.resize(sub_text.size() + blocks::size);
   if (folded_) {
+    canonical_.resize(sub_text.size() + blocks::size);  // the kernel writes whole blocks
     active_kernels().write_folded(sub_text, canonical_.data());
+    canonical_.resize(sub_text.size());
   } else {
-    sub_text.copy(canonical_.data(), sub_text.size());
+    canonical_ = sub_text;
   }
-  canonical_.resize(sub_text.size());
   // a canonical small letter may stand in the text as its capital
   auto with_capital = [&](unsigned char byte, unsigned char(&both)[2]) {
     both[0] = byte;
