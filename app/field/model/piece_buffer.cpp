@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>   // fprintf
+#include <cstdlib>  // abort
 #include <cstring>  // memcpy
 
 namespace mosuo::field {
@@ -58,6 +60,8 @@ std::string piece_buffer::take() {
 std::string piece_buffer::copy(std::int64_t from, std::int64_t to) const {
   std::string out;
   if (to <= from) return out;
+  expect(0, from, size_, "copy from");
+  expect(from, to, size_ + 1, "copy to");
   out.reserve(static_cast<std::size_t>(to - from));
   for (std::size_t i = index_of(from); from < to; ++i) {
     const piece& p = pieces_[i];
@@ -76,12 +80,14 @@ std::optional<std::string_view> piece_buffer::whole() const {
 }
 
 std::string_view piece_buffer::piece_at(std::int64_t at) const {
+  expect(0, at, size_, "piece_at");
   const std::size_t i = index_of(at);
   const std::int64_t inside = at - starts_[i];
   return {pieces_[i].data() + inside, static_cast<std::size_t>(pieces_[i].length - inside)};
 }
 
 std::string_view piece_buffer::piece_before(std::int64_t at) const {
+  expect(1, at, size_ + 1, "piece_before");
   const std::size_t i = index_of(at - 1);
   return {pieces_[i].data(), static_cast<std::size_t>(at - starts_[i])};
 }
@@ -91,7 +97,16 @@ std::size_t piece_buffer::index_of(std::int64_t at) const {
                                   starts_.begin() - 1);
 }
 
+void piece_buffer::index_outside(const char* what, std::int64_t low, std::int64_t at,
+                                 std::int64_t high) {
+  std::fprintf(stderr, "piece_buffer: %s %lld is outside %lld to %lld\n", what,
+               static_cast<long long>(at), static_cast<long long>(low),
+               static_cast<long long>(high - 1));
+  std::abort();
+}
+
 unsigned char piece_buffer::read_elsewhere(std::int64_t at) const {
+  expect(0, at, size_, "byte");
   const std::size_t i = index_of(at);
   seen_ = pieces_[i].data();
   seen_start_ = starts_[i];
@@ -117,6 +132,8 @@ std::size_t piece_buffer::cut_at(std::int64_t at) {
 // pieces beside it, go into new blocks in place of the pieces they come
 // from; the pieces of a large store around it are only cut.
 void piece_buffer::replace(std::int64_t at, std::int64_t removed, std::string_view inserted) {
+  expect(0, at, size_ + 1, "replace at");
+  expect(0, removed, size_ - at + 1, "replace removing");
   if (removed == 0 && inserted.empty()) return;
   std::int64_t from = at;
   std::int64_t to = at + removed;

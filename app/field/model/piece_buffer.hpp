@@ -29,8 +29,17 @@ class piece_buffer {
   std::int64_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
 
+  // Whether the buffer checks each index it is given (the developers' and
+  // the sanitizer builds): a place outside the text stops the program there.
+#if defined(MOSUO_CHECKED_INDICES)
+  static constexpr bool checks_indices = true;
+#else
+  static constexpr bool checks_indices = false;
+#endif
+
   // Reads from one thread: the piece read last is remembered, so that bytes
-  // read in order cost a comparison each. Other threads read a copy.
+  // read in order cost a comparison each. Other threads read a copy. A read
+  // inside the piece seen is inside the text, so only the others are checked.
   unsigned char operator[](std::int64_t at) const {
     const std::int64_t inside = at - seen_start_;
     if (static_cast<std::uint64_t>(inside) >= static_cast<std::uint64_t>(seen_length_))
@@ -81,6 +90,12 @@ class piece_buffer {
     bool is_block() const { return static_cast<std::int64_t>(source->bytes.size()) <= block; }
   };
 
+  // Stops the program unless low <= at < high, where the buffer checks.
+  static void expect(std::int64_t low, std::int64_t at, std::int64_t high, const char* what) {
+    if (checks_indices && (at < low || at >= high)) index_outside(what, low, at, high);
+  }
+  [[noreturn]] static void index_outside(const char* what, std::int64_t low, std::int64_t at,
+                                         std::int64_t high);
   std::size_t index_of(std::int64_t at) const;
   // Cuts the piece that holds `at` inside it in two; the index of the piece
   // that starts at `at` (the count of pieces at the end).

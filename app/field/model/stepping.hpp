@@ -38,7 +38,8 @@ inline std::int64_t next_step(const text_ref& text, std::int64_t at) {
   return at + (is_cr_lf(text.bytes, at) ? 2 : character_length(text.bytes, text.map, at));
 }
 
-// The character boundary that is `at` or the nearest before it.
+// The character boundary that is `at` or the nearest before it; a place past
+// the text's end gives its end, one before its start the start.
 std::int64_t boundary_at_or_before(const text_ref& text, std::int64_t at);
 
 // The caret's place before the boundary `at` (at > 0).

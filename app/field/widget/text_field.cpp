@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/outside_places.hpp"
 #include "model/write_mapping.hpp"
 #include "widget/code_page.hpp"
 #include "widget/drawn_text.hpp"
@@ -94,9 +95,7 @@ void TextField::write_in_place(std::string&& value) {
 }
 
 void TextField::set_selection(field::selection selected) {
-  const std::int64_t size = document_->size();
-  selection_ = {std::clamp<std::int64_t>(selected.anchor, 0, size),
-                std::clamp<std::int64_t>(selected.caret, 0, size)};
+  selection_ = field::caret_places(document_->text(), selected);
   caret_at_line_end_ = false;
   document_->close_undo_group();
   show_selection_change();
@@ -140,6 +139,7 @@ std::int64_t TextField::place_at(QPoint point) const {
 }
 
 QRect TextField::character_rect(std::int64_t at) const {
+  at = field::caret_place_at_or_before(document_->text(), at);
   const std::int64_t line = document_->lines().line_of(at);
   if (line < top_line() || line > top_line() + visible_lines()) return {};
   const field::line_layout layout = field::lay_out_line(*document_, line);
@@ -150,7 +150,7 @@ QRect TextField::character_rect(std::int64_t at) const {
 
 void TextField::scroll_to(std::int64_t at) {
   const std::int64_t line =
-      document_->lines().line_of(std::clamp<std::int64_t>(at, 0, document_->size()));
+      document_->lines().line_of(field::caret_place_at_or_before(document_->text(), at));
   update_scroll_range();  // finding the line may have wrapped more lines and counted them anew
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value() || line >= bar->value() + visible_lines())

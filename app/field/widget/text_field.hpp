@@ -45,6 +45,9 @@ class TextField : public QAbstractScrollArea {
 
   const field::field_document& document() const { return *document_; }
   field::selection selection() const { return selection_; }
+  // The places these take come from outside the field (a screen reader, the
+  // window, a test): each is clamped to the text and moved back to the caret
+  // place at or before it (model/outside_places.hpp).
   void set_selection(field::selection selected);
   std::string selected_bytes() const;
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "model/outside_places.hpp"
 #include "model/word_bounds.hpp"
 #include "widget/byte_transfer.hpp"
 #include "widget/clipboard.hpp"
@@ -31,9 +32,9 @@ constexpr std::int64_t selection_read = 64 * 1024;
 }  // namespace
 
 void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
-  const std::int64_t size = document_->size();
-  from = std::clamp<std::int64_t>(from, 0, size);
-  to = std::clamp<std::int64_t>(to, from, size);
+  const field::text_ref text = document_->text();
+  from = field::caret_place_at_or_before(text, from);
+  to = std::max(from, field::caret_place_at_or_before(text, to));
   document_->close_undo_group();
   selection_ = {from, to};
   insert(bytes, field::edit_kind::other);
@@ -376,10 +377,7 @@ void TextField::inputMethodEvent(QInputMethodEvent* event) {
     const field::text_ref text = document_->text();
     const field::selection chosen = selection_;
     const auto from_caret = [&](std::int64_t steps, bool at_end) {
-      std::int64_t at = at_end ? chosen.end() : chosen.start();
-      for (; steps < 0 && at > 0; ++steps) at = field::previous_step(text, at);
-      for (; steps > 0 && at < document_->size(); --steps) at = field::next_step(text, at);
-      return at;
+      return field::steps_from(text, at_end ? chosen.end() : chosen.start(), steps);
     };
     const std::int64_t first_step = event->replacementStart();
     const std::int64_t last_step = first_step + std::max(0, event->replacementLength());
@@ -406,7 +404,8 @@ void TextField::inputMethodEvent(QInputMethodEvent* event) {
   preedit_ = event->preeditString();
   preedit_cursor_ = static_cast<int>(preedit_.size());
   for (const QInputMethodEvent::Attribute& attribute : event->attributes())
-    if (attribute.type == QInputMethodEvent::Cursor) preedit_cursor_ = attribute.start;
+    if (attribute.type == QInputMethodEvent::Cursor)
+      preedit_cursor_ = std::clamp(attribute.start, 0, static_cast<int>(preedit_.size()));
   viewport()->update();
   updateMicroFocus();
 }

@@ -122,5 +122,23 @@ TEST(PieceBuffer, BytesNoPieceShowsGoBackOnceNoCopyNeedsThem) {
   EXPECT_EQ(buffer.copy(2 * kept - 2, 2 * kept), "aa");
 }
 
+// In the developers' and the sanitizer builds a place outside the text stops
+// the program at once instead of reading another object's memory.
+TEST(PieceBuffer, APlaceOutsideTheTextStopsTheProgramWhereIndicesAreChecked) {
+  if (!piece_buffer::checks_indices) GTEST_SKIP() << "this build does not check indices";
+  piece_buffer empty;
+  EXPECT_DEATH((void)empty[65535], "byte 65535 is outside");
+  piece_buffer buffer;
+  buffer.assign("abc");
+  EXPECT_DEATH((void)buffer[3], "byte 3 is outside 0 to 2");
+  EXPECT_DEATH((void)buffer[-1], "outside");
+  EXPECT_DEATH((void)buffer.copy(1, 4), "copy to");
+  EXPECT_DEATH((void)buffer.piece_at(3), "piece_at");
+  EXPECT_DEATH((void)buffer.piece_before(0), "piece_before");
+  EXPECT_DEATH(buffer.replace(2, 2, "x"), "replace removing");
+  EXPECT_EQ(buffer.copy(0, 3), "abc");  // the whole text and its end are inside
+  EXPECT_EQ(buffer.piece_before(3), "abc");
+}
+
 }  // namespace
 }  // namespace mosuo::field

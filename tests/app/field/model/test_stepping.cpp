@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixed_code_page.hpp"
+#include "model/outside_places.hpp"
 #include "model/stepping.hpp"
 #include "model/word_bounds.hpp"
 
@@ -132,6 +133,49 @@ TEST(Words, DoubleClickAndCtrlArrows) {
     EXPECT_EQ(next_word_start(text, c.at), c.next) << c.name;
     EXPECT_EQ(previous_word_start(text, c.at), c.previous) << c.name;
   }
+}
+
+struct outside_case {
+  const char* name;
+  std::string bytes;
+  std::int64_t at;     // a place from outside
+  std::int64_t caret;  // where it lands
+};
+
+// A place from outside (an input method's, a screen reader's) may be
+// anywhere: it lands on a caret place inside the text.
+TEST(OutsidePlaces, APlaceFromOutsideLandsOnACaretPlaceInsideTheText) {
+  const outside_case cases[] = {
+      {"an empty text, past its end", "", 65536, 0},
+      {"an empty text, before its start", "", -1, 0},
+      {"past the end", "ab", 3, 2},
+      {"huge", "ab", INT64_MAX, 2},
+      {"negative", "ab", INT64_MIN, 0},
+      {"inside 中 D6 D0", "a\xD6\xD0", 2, 1},
+      {"between CR and LF", "a\r\nb", 2, 1},
+      {"after a lone lead byte at the end", "a\x81", 2, 2},
+      {"past the end of CR LF", "\r\n", 5, 2},
+  };
+  for (const outside_case& c : cases) {
+    const piece_buffer buffer = buffer_of(c.bytes);
+    const text_ref text{buffer, map()};
+    EXPECT_EQ(caret_place_at_or_before(text, c.at), c.caret) << c.name;
+  }
+}
+
+// Steps counted from outside stop at the text's ends, and never take more
+// than the reach however many are asked for.
+TEST(OutsidePlaces, StepsFromOutsideStopAtTheEndsAndTheReach) {
+  const piece_buffer short_text = buffer_of("a\xD6\xD0\r\nb");
+  const text_ref text{short_text, map()};
+  EXPECT_EQ(steps_from(text, 1, 2), 5);
+  EXPECT_EQ(steps_from(text, 5, -2), 1);
+  EXPECT_EQ(steps_from(text, 1, INT64_MAX), 6);
+  EXPECT_EQ(steps_from(text, 1, INT64_MIN), 0);
+  const piece_buffer long_text = buffer_of(std::string(3 * step_reach, 'x'));
+  const text_ref long_ref{long_text, map()};
+  EXPECT_EQ(steps_from(long_ref, step_reach, INT64_MIN), 0);
+  EXPECT_EQ(steps_from(long_ref, 0, INT64_MAX), step_reach);
 }
 
 }  // namespace
