@@ -19,6 +19,8 @@ namespace mosuo {
 
 class character_marks;
 class characters_met;
+struct gbk_walk;
+struct gbk_count;
 namespace scan {
 struct match_start;
 }
@@ -121,6 +123,10 @@ struct kernels {
                                   char* folded);
   // How many bytes of `text` are `byte`.
   std::size_t (*count_byte)(text_view text, char byte);
+
+  // The characters as the code page reads them (kernels/gbk_count_kernels.cpp;
+  // text/gbk_characters.hpp says what is counted).
+  gbk_count (*count_gbk_characters)(text_view bytes, int next, gbk_walk& walk);
 
   // Scans (kernels/scan_kernels.cpp): the first place from `from` on where a
   // match can begin, or the text's size.

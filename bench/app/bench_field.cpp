@@ -77,7 +77,7 @@ void write(benchmark::State& state, bool until_wrapped) {
   document.set_width(field_width);
   for (auto _ : state) {
     state.PauseTiming();
-    document.assign({}, {});
+    document.assign(std::string(), {});
     std::string value = corpus_of(state);
     state.ResumeTiming();
     document.assign(std::move(value), {});

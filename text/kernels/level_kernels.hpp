@@ -24,6 +24,8 @@ std::size_t find_line_breaks(text_view text, line_break_walk& walk, line_break* 
                              char* folded);
 std::size_t count_byte(text_view text, char byte);
 
+gbk_count count_gbk_characters(text_view bytes, int next, gbk_walk& walk);
+
 std::size_t find_start(text_view text, std::size_t from, const scan::match_start& start);
 std::size_t copy_to_start(text_view source, std::size_t from, const scan::match_start& start,
                           bool boundary, char* kept, character_marks& marks, std::size_t top);

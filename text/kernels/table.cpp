@@ -1,5 +1,6 @@
 // The level's kernels as one table, which text/kernel_choice.cpp chooses
 // among.
+#include "text/gbk_characters.hpp"
 #include "text/kernels/level.hpp"
 
 namespace mosuo::MOSUO_LEVEL {
@@ -20,6 +21,7 @@ const kernels table = {
     .find_new_character_block = find_new_character_block,
     .find_line_breaks = find_line_breaks,
     .count_byte = count_byte,
+    .count_gbk_characters = count_gbk_characters,
     .find_start = find_start,
     .write_folded = write_folded,
     .describe_blocks = describe_blocks,

@@ -29,6 +29,11 @@ struct code_page_map {
   std::vector<char16_t> pair_unit = std::vector<char16_t>(65536);
   std::vector<break_kind> pair_kind = std::vector<break_kind>(65536);
 
+  // Whether the pairs are exactly GBK's (a lead byte 81 to FE before a trail
+  // byte 40 to 7E or 80 to FE), as has_gbk_pairs() finds where the map is
+  // made: then the core's kernels count its characters.
+  bool gbk_pairs = false;
+
   static constexpr unsigned pair_index(unsigned char lead, unsigned char trail) {
     return static_cast<unsigned>(lead) << 8 | trail;
   }
@@ -36,6 +41,8 @@ struct code_page_map {
     return pair_unit[pair_index(lead, trail)] != 0;
   }
 };
+
+bool has_gbk_pairs(const code_page_map& map);
 
 // Whether a byte can start a double-byte character of any code page of this
 // family. Any other byte stands alone, so the place after it is always a

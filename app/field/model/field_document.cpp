@@ -43,17 +43,31 @@ text_change field_document::change_at(std::int64_t at, std::int64_t removed,
           .removed_head = bytes_.copy(at, at + head)};
 }
 
-void field_document::replace_whole(std::string&& value) {
+void field_document::replace_whole(indexed_text&& value) {
   lines_.stop_background();
-  bytes_.assign(std::move(value));
+  bytes_.assign(std::move(value.bytes));
+  characters_ = std::move(value.characters);
   lines_.restart(bytes_);
+}
+
+void field_document::replace_bytes(std::int64_t at, std::int64_t removed,
+                                   std::string_view inserted) {
+  const auto length = static_cast<std::int64_t>(inserted.size());
+  bytes_.replace(at, removed, inserted);
+  lines_.update(bytes_, at, removed, length);
+  characters_.edited({bytes_, map_}, at, removed, length);
+  bytes_.release_unused();
 }
 
 // A value larger than the history keeps is neither taken out nor copied:
 // the history lets go of every step, as it would on being given it.
 void field_document::assign(std::string&& value, selection before) {
+  assign(with_character_index(std::move(value), map_), before);
+}
+
+void field_document::assign(indexed_text&& value, selection before) {
   if (before_) before_();
-  const auto inserted = static_cast<std::int64_t>(value.size());
+  const auto inserted = static_cast<std::int64_t>(value.bytes.size());
   const std::int64_t removed = bytes_.size();
   const text_change change = change_at(0, removed, inserted);
   if (removed > history_.bound()) {
@@ -83,9 +97,7 @@ void field_document::replace(std::int64_t at, std::int64_t removed, std::string_
   const text_change change = change_at(at, removed, length);
   const bool kept = removed <= history_.bound();
   std::string old = kept ? bytes_.copy(at, at + removed) : std::string();
-  bytes_.replace(at, removed, inserted);
-  lines_.update(bytes_, at, removed, length);
-  bytes_.release_unused();
+  replace_bytes(at, removed, inserted);
   if (kind == edit_kind::typing) {
     const bool gap = is_word_gap(inserted);
     if (!gap && typed_space_last_) history_.close_group();
@@ -117,12 +129,10 @@ std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
   if (at == 0 && removed == bytes_.size()) {  // a whole value: moved, not copied
     lines_.stop_background();
     if (kept) out = bytes_.take();
-    replace_whole(std::move(inserted));
+    replace_whole(with_character_index(std::move(inserted), map_));
   } else {
     if (kept) out = bytes_.copy(at, at + removed);
-    bytes_.replace(at, removed, inserted);
-    lines_.update(bytes_, at, removed, length);
-    bytes_.release_unused();
+    replace_bytes(at, removed, inserted);
   }
   if (listener_) listener_(change);
   return out;

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "model/advance_table.hpp"
+#include "model/character_index.hpp"
 #include "model/code_page_map.hpp"
 #include "model/piece_buffer.hpp"
 #include "model/stepping.hpp"
@@ -49,6 +50,10 @@ class field_document {
   const code_page_map& map() const { return map_; }
   const advance_table& advances() const { return advances_; }
   const wrap_index& lines() const { return lines_; }
+  // Character offsets, as screen readers count them.
+  std::int64_t character_count() const { return characters_.count(); }
+  std::int64_t offset_of(std::int64_t place) const { return characters_.offset_of(text(), place); }
+  std::int64_t place_of(std::int64_t offset) const { return characters_.place_of(text(), offset); }
   // Stepping that starts from the visual line's start.
   text_ref text() const;
 
@@ -65,6 +70,8 @@ class field_document {
   // without a copy: one step of the undo history, which keeps the old value
   // when it is within the history's bound.
   void assign(std::string&& value, selection before);
+  // The same with the value's index of offsets, made where the value was.
+  void assign(indexed_text&& value, selection before);
   // Replaces `removed` bytes at `at` by `inserted`.
   void replace(std::int64_t at, std::int64_t removed, std::string_view inserted, edit_kind kind,
                selection before);
@@ -90,7 +97,9 @@ class field_document {
 
   // Bytes held for the text beyond the value itself: the list of pieces,
   // bytes no piece shows, and the index.
-  std::int64_t overhead() const { return bytes_.overhead() + lines_.memory(); }
+  std::int64_t overhead() const {
+    return bytes_.overhead() + lines_.memory() + characters_.memory();
+  }
 
  private:
   // Puts `inserted` in place of `removed` bytes at `at` and gives back what
@@ -100,12 +109,16 @@ class field_document {
   // before the bytes change.
   text_change change_at(std::int64_t at, std::int64_t removed, std::int64_t inserted) const;
   // Puts a whole value in, the old one out.
-  void replace_whole(std::string&& value);
+  void replace_whole(indexed_text&& value);
+  // Puts `inserted` in place of `removed` bytes at `at`, the lines and the
+  // offsets kept up to date.
+  void replace_bytes(std::int64_t at, std::int64_t removed, std::string_view inserted);
 
   const code_page_map& map_;
   const advance_table& advances_;
   piece_buffer bytes_;
   wrap_index lines_;
+  character_index characters_;
   undo_history history_;
   bool typed_space_last_ = false;
   bool join_next_ = false;

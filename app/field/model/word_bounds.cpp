@@ -26,16 +26,18 @@ word_class word_class_at(const text_ref& text, std::int64_t at) {
   return is_latin_word_byte(byte) ? word_class::latin : word_class::sign;
 }
 
-std::pair<std::int64_t, std::int64_t> word_around(const text_ref& text, std::int64_t at) {
+std::pair<std::int64_t, std::int64_t> word_around(const text_ref& text, std::int64_t at,
+                                                  std::int64_t reach) {
   const std::int64_t size = text.bytes.size();
   if (size == 0) return {0, 0};
   if (at >= size) at = previous_step(text, size);
   const word_class kind = word_class_at(text, at);
   std::int64_t end = next_step(text, at);
   if (kind == word_class::line_break) return {at, end};
-  while (end < size && word_class_at(text, end) == kind) end = next_step(text, end);
+  while (end < size && end - at < reach && word_class_at(text, end) == kind)
+    end = next_step(text, end);
   std::int64_t start = at;
-  while (start > 0) {
+  while (start > 0 && at - start < reach) {
     const std::int64_t before = previous_step(text, start);
     if (word_class_at(text, before) != kind) break;
     start = before;

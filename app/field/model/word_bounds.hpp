@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "model/stepping.hpp"
@@ -17,8 +18,11 @@ enum class word_class : std::uint8_t { space, line_break, latin, wide, sign };
 word_class word_class_at(const text_ref& text, std::int64_t at);
 
 // The word a double click at the step starting at `at` selects: the run of
-// steps of its class; at the text's end, the run before it.
-std::pair<std::int64_t, std::int64_t> word_around(const text_ref& text, std::int64_t at);
+// steps of its class; at the text's end, the run before it. No further than
+// `reach` bytes from `at` on either side, where a caller must answer at once.
+std::pair<std::int64_t, std::int64_t> word_around(
+    const text_ref& text, std::int64_t at,
+    std::int64_t reach = std::numeric_limits<std::int64_t>::max());
 
 // Ctrl+Right: past the rest of this word and the spaces after it; a line
 // break is a stop of its own.

@@ -85,6 +85,7 @@ code_page_map build_map() {
       map.pair_kind[index] = kind_of(unit);
     }
   }
+  map.gbk_pairs = has_gbk_pairs(map);
   return map;
 }
 

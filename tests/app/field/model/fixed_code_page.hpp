@@ -1,7 +1,8 @@
 // A fixed code page map and advance table for the model's tests, and a
 // document over them: GBK's shape (lead bytes 81 to FE, trail bytes 40 to 7E
 // and 80 to FE) with a hole of rejected pairs (A2 A0 to A2 AF), so that tests
-// need no converter.
+// need no converter; and the map without the hole, whose characters the
+// core's kernels count as the real code page's.
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ inline bool is_rejected_pair(unsigned lead, unsigned trail) {
   return lead == 0xA2 && trail >= 0xA0 && trail <= 0xAF;
 }
 
-inline code_page_map make_test_map() {
+inline code_page_map make_test_map(bool with_hole = true) {
   code_page_map map;
   for (unsigned byte = 1; byte < 0x80; ++byte) {
     map.single_unit[byte] = static_cast<char16_t>(byte);
@@ -30,7 +31,7 @@ inline code_page_map make_test_map() {
   map.single_unit[0xFF] = u'\uF8F5';
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      if (trail == 0x7F || is_rejected_pair(lead, trail)) continue;
+      if (trail == 0x7F || (with_hole && is_rejected_pair(lead, trail))) continue;
       const unsigned index = code_page_map::pair_index(static_cast<unsigned char>(lead),
                                                        static_cast<unsigned char>(trail));
       map.pair_unit[index] = static_cast<char16_t>(0x4E00 + index % 0x5000);
@@ -39,6 +40,7 @@ inline code_page_map make_test_map() {
     }
   }
   map.pair_kind[code_page_map::pair_index(0xA1, 0xA1)] = break_kind::space;  // full-width space
+  map.gbk_pairs = has_gbk_pairs(map);
   return map;
 }
 
