@@ -1,9 +1,9 @@
 # Sourced by the checks that drive the real program on a private X display:
 #   source xvfb_session.sh [TOOL...]
 # skips (status 77) when Xvfb, xwininfo or a named TOOL is missing, and defines
-# `work` (a scratch folder), fail, start_xvfb, start_openbox, start_program,
-# wait_for_window and `started` (more processes to end). On exit the program, what was
-# started and Xvfb end, and the folder goes.
+# `work` (a scratch folder), fail, start_xvfb, start_openbox, start_dbus,
+# start_fcitx5, start_program, wait_for_window and `started` (more processes to
+# end). On exit the program, what was started and Xvfb end, and the folder goes.
 
 for tool in Xvfb xwininfo "$@"; do
   if ! command -v "$tool" >/dev/null; then
@@ -20,6 +20,16 @@ finish() {
   local pid
   for pid in "$program_pid" "${started[@]}" "$xvfb_pid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  done
+  # an input method writes its dictionaries into $work as it ends
+  local state
+  for pid in "${started[@]}"; do
+    for _ in $(seq 50); do
+      state=$(cat "/proc/$pid/stat" 2>/dev/null) || break
+      state=${state##*) }
+      [ "${state:0:1}" = Z ] && break  # ended, not yet waited for
+      sleep 0.1
+    done
   done
   rm -rf "$work"
 }
@@ -62,6 +72,104 @@ start_openbox() {
     sleep 0.1
   done
   fail "openbox did not start: $(cat "$work/openbox.log")"
+}
+
+# A private D-Bus session bus for the input method and the program to meet
+# on, its socket in $work; it starts no services of its own, so nothing from
+# the machine's desktop joins in.
+start_dbus() {
+  mkdir -p -m 700 "$work/run"
+  cat >"$work/bus.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$work/run/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+  dbus-daemon --config-file="$work/bus.conf" --nofork >"$work/dbus.log" 2>&1 &
+  started+=($!)
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/run/bus"
+  for _ in $(seq 50); do
+    [ -S "$work/run/bus" ] && return 0
+    sleep 0.1
+  done
+  fail "the D-Bus session bus did not start: $(cat "$work/dbus.log")"
+}
+
+# fcitx5 on the display and the bus of start_dbus, with the US keyboard and
+# pinyin, which Ctrl+Space switches on; only the addons that takes, and its
+# settings and dictionaries in $work. Returns once it answers.
+start_fcitx5() {
+  local home=$work/fcitx5
+  mkdir -p "$home/config/fcitx5" "$home/data" "$home/cache"
+  cat >"$home/config/fcitx5/profile" <<EOF
+[Groups/0]
+Name=Default
+Default Layout=us
+DefaultIM=pinyin
+
+[Groups/0/Items/0]
+Name=keyboard-us
+Layout=
+
+[Groups/0/Items/1]
+Name=pinyin
+Layout=
+
+[GroupOrder]
+0=Default
+EOF
+  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$work/run \
+    fcitx5 --disable=all --enable=xcb,dbus,dbusfrontend,keyboard,pinyin,punctuation,classicui \
+    >"$work/fcitx5.log" 2>&1 &
+  local pid=$!
+  started+=("$pid")
+  for _ in $(seq 100); do
+    [ "$(fcitx5-remote -q 2>/dev/null)" = Default ] && return 0
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "fcitx5 did not start: $(cat "$work/fcitx5.log")"
+}
+
+# ibus on its own bus in $work, with no panel, its settings in memory and the
+# US keyboard's engine; `ibus engine libpinyin` chooses pinyin. The `ibus`
+# command finds it through IBUS_ADDRESS, exported, and Qt's module through the
+# file it writes under the program's XDG_CONFIG_HOME, to be $ibus_config.
+# Returns once the pinyin engine has started.
+start_ibus() {
+  local home=$work/ibus
+  ibus_config=$home/config
+  mkdir -p -m 700 "$work/run"
+  mkdir -p "$home/config" "$home/data" "$home/cache"
+  export IBUS_ADDRESS="unix:path=$work/run/ibus"
+  XDG_CONFIG_HOME=$home/config XDG_DATA_HOME=$home/data XDG_CACHE_HOME=$home/cache XDG_RUNTIME_DIR=$work/run \
+    GSETTINGS_BACKEND=memory \
+    ibus-daemon --address="$IBUS_ADDRESS" --panel=disable --emoji-extension=disable \
+    --config=/usr/libexec/ibus-memconf --cache=none >"$work/ibus.log" 2>&1 &
+  local pid=$!
+  started+=("$pid")
+  # the engine's process starts at the first choice of it; `ibus engine`
+  # says nothing of its success in its status
+  for _ in $(seq 100); do
+    ibus engine libpinyin >/dev/null 2>&1 || true
+    if [ "$(ibus engine 2>/dev/null)" = libpinyin ]; then
+      ibus engine xkb:us::eng >/dev/null 2>&1 || true
+      # its configuration and engine processes write into $work as they end
+      started+=($(ps -o pid= --ppid "$pid"))
+      return 0
+    fi
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  fail "ibus did not start: $(cat "$work/ibus.log")"
 }
 
 # The program with the xcb platform, started from the scratch folder.
