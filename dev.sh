@@ -14,7 +14,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           imagemagick libqt6svg6 xdotool python3
           qt6-translations-l10n libxcb1-dev openbox
           qt6-base-private-dev  # the accessibility test switches accessibility on
-          xclip python3-xlib)   # tests/app/random_input.sh: clipboard contents, pings
+          xclip python3-xlib    # tests/app/random_input.sh: clipboard contents, pings
+          # real input methods with pinyin on a private session bus: input_method_end_to_end.sh
+          fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon ibus ibus-libpinyin procps)
 
 install_missing() {
   local missing=() p
