@@ -283,9 +283,13 @@ field_read MainWindow::read_shared(std::string_view field_name) {
   return field_read(field(field_name)->snapshot());
 }
 
-void MainWindow::write(std::string_view field_name, text value) {
+void MainWindow::write(std::string_view field_name, field::indexed_text value) {
   work_.wait();
   field(field_name)->write(std::move(value));
+}
+
+void MainWindow::write(std::string_view field_name, text value) {
+  write(field_name, TextField::indexed(std::move(value)));
 }
 
 notice_answer MainWindow::notice(std::string_view text, std::string_view caption,
@@ -340,13 +344,14 @@ void MainWindow::normalise(field_read before) {
   const std::size_t bytes = before.size();
   work_.start(
       bytes,
-      [before = std::move(before), sense = case_flag_]() mutable -> std::optional<text> {
+      [before = std::move(before),
+       sense = case_flag_]() mutable -> std::optional<field::indexed_text> {
         const text_view was = before.bytes();
         text after = command.run({was, {}, sense});
         if (after == was) return std::nullopt;
-        return after;
+        return TextField::indexed(std::move(after));
       },
-      [this](std::optional<text> after) {
+      [this](std::optional<field::indexed_text> after) {
         TextField* source = field(source_field);
         // An edit that passed the refused input meanwhile (a screen reader's)
         // is kept: its text is normalised at the next focus loss.
@@ -368,9 +373,9 @@ void MainWindow::run(const panel_command& command) {
         bytes,
         [&command, source = std::move(source), content = std::move(content),
          sense = case_flag_]() mutable {
-          return command.run({source.bytes(), content.bytes(), sense});
+          return TextField::indexed(command.run({source.bytes(), content.bytes(), sense}));
         },
-        [this, target = control_of(command.writes)](text result) {
+        [this, target = control_of(command.writes)](field::indexed_text result) {
           write(target, std::move(result));
         });
   });
@@ -380,7 +385,7 @@ void MainWindow::clear_fields() {
   if (notice(texts::clear_question, texts::clear_caption, notice_buttons::ok_cancel) !=
       notice_answer::ok)
     return;
-  for (const std::string_view name : {content_field, source_field, result_field}) write(name, {});
+  for (const std::string_view name : {content_field, source_field, result_field}) write(name, field::indexed_text());
 }
 
 }  // namespace mosuo

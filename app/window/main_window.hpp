@@ -10,6 +10,7 @@
 
 #include "dialogs/file_chooser.hpp"
 #include "dialogs/notice_box.hpp"
+#include "model/character_index.hpp"
 #include "text/panel_commands.hpp"
 #include "text/text.hpp"
 #include "window/background_work.hpp"
@@ -39,6 +40,7 @@ class MainWindow : public QMainWindow {
   // history; each once the work under way has written its field.
   text read(std::string_view field_name);
   field_read read_shared(std::string_view field_name);
+  void write(std::string_view field_name, field::indexed_text value);
   void write(std::string_view field_name, text value);
 
   // Shows a notice box and gives the focus back to the control that had it.
@@ -88,7 +90,9 @@ class MainWindow : public QMainWindow {
   // Loads the file at `path` into the field in the remembered encoding, or
   // says why it cannot.
   void load_path(std::string_view field_name, const QString& path);
-  void show_loaded(std::string_view field_name, const QString& path, loaded_file& loaded);
+  // `value` is the loaded text with its index, made on the worker.
+  void show_loaded(std::string_view field_name, const QString& path, const loaded_file& loaded,
+                   field::indexed_text value);
   // Says `text` at the field's caret as a tool tip, once the window is active.
   void say_at_caret(std::string_view field_name, const QString& text);
   void exit_program();

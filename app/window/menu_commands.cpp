@@ -59,13 +59,17 @@ void MainWindow::load_path(std::string_view field_name, const QString& path) {
   work_.start(
       bytes,
       [file = QFile::encodeName(path).toStdString(), read_as = remembered_encoding_] {
-        return load_file(file, read_as);
+        loaded_file loaded = load_file(file, read_as);
+        field::indexed_text value = TextField::indexed(std::move(loaded.value));
+        return std::pair(std::move(loaded), std::move(value));
       },
-      [this, field_name, path](loaded_file loaded) { show_loaded(field_name, path, loaded); });
+      [this, field_name, path](std::pair<loaded_file, field::indexed_text> loaded) {
+        show_loaded(field_name, path, loaded.first, std::move(loaded.second));
+      });
 }
 
 void MainWindow::show_loaded(std::string_view field_name, const QString& path,
-                             loaded_file& loaded) {
+                             const loaded_file& loaded, field::indexed_text value) {
   if (!loaded.ok()) {
     notice(std::string(texts::load_failed)
                .append(path.toStdString())
@@ -73,7 +77,7 @@ void MainWindow::show_loaded(std::string_view field_name, const QString& path,
                .append(load_failure_reason(loaded.failure, loaded.error)));
     return;
   }
-  write(field_name, std::move(loaded.value));
+  write(field_name, std::move(value));
   if (loaded.replaced > 0) {
     say_at_caret(field_name, QString::fromUtf8(texts::unmappable_replaced).arg(loaded.replaced));
   } else if (loaded.looks_like != encoding::gbk) {

@@ -1,6 +1,7 @@
 // Each button's whole path on a large text ①, in the real window: the click,
 // reading the fields, the command, writing the result field and its first
-// paint, with each step timed on its own as well; and, for the largest size,
+// paint, with each step timed on its own as well, and the slowest answer the
+// fields then give a screen reader or an input method; and, for the largest size,
 // loading text ① through "载入文本1", typing into it, its byte list in text ③
 // (Ctrl+End, dragging the scroll bar) and the memory of the whole process;
 // the load also of the text as a UTF-8 file, converted, with its peak memory.
@@ -16,6 +17,7 @@
 #include <sys/resource.h>  // getrusage: page faults and the kernel's time
 #include <unistd.h>        // execvp
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -181,6 +183,66 @@ timed time_path(Path path) {
   return {taken, probe.stop(), {after.faults - before.faults, after.seconds - before.seconds}};
 }
 
+// The slowest answer that the three fields give a screen reader (every call
+// of the accessible text interface that reads, at the start, the middle and
+// the end of the text, and past it) or an input method (every query), each
+// asked once, as right after a text was written: its time in ms and its name.
+struct question {
+  double ms = 0;
+  std::string asked;
+};
+question slowest_question(MainWindow& window) {
+  question slowest;
+  const auto timed_ms = [&](const std::string& asked, auto ask) {
+    QElapsedTimer timer;
+    timer.start();
+    ask();
+    const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (ms > slowest.ms) slowest = {ms, asked};
+  };
+  for (const std::string_view name :
+       {mosuo::source_field, mosuo::content_field, mosuo::result_field}) {
+    mosuo::TextField* field = window.field(name);
+    QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
+    const std::string in = " of " + std::string(name);
+    int count = 0;
+    timed_ms("characterCount" + in, [&] { count = text->characterCount(); });
+    for (const int at : {0, count / 2, count, count + 1}) {
+      const std::string there = "(" + std::to_string(at) + ")" + in;
+      int start = 0;
+      int end = 0;
+      timed_ms("text(at, at + 100)" + there, [&] { text->text(at, at + 100); });
+      timed_ms("text(at, count)" + there, [&] { text->text(at, count); });
+      for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
+                                  QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
+                                  QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+        const std::string unit = " " + std::to_string(boundary) + there;
+        timed_ms("textAtOffset" + unit, [&] { text->textAtOffset(at, boundary, &start, &end); });
+        timed_ms("textBeforeOffset" + unit,
+                 [&] { text->textBeforeOffset(at, boundary, &start, &end); });
+        timed_ms("textAfterOffset" + unit,
+                 [&] { text->textAfterOffset(at, boundary, &start, &end); });
+      }
+      timed_ms("characterRect" + there, [&] { text->characterRect(at); });
+      timed_ms("attributes" + there, [&] { text->attributes(at, &start, &end); });
+    }
+    timed_ms("cursorPosition" + in, [&] { text->cursorPosition(); });
+    timed_ms("selection" + in, [&] {
+      int start = 0;
+      int end = 0;
+      text->selection(0, &start, &end);
+    });
+    timed_ms("offsetAtPoint" + in,
+             [&] { text->offsetAtPoint(field->viewport()->mapToGlobal(QPoint(20, 20))); });
+    for (int bit = 0; bit < 32; ++bit) {
+      const auto query = static_cast<Qt::InputMethodQuery>(1u << bit);
+      timed_ms("inputMethodQuery " + std::to_string(1u << bit) + in,
+               [&] { field->inputMethodQuery(query); });
+    }
+  }
+  return slowest;
+}
+
 // Clicks as the user does and waits for the written field's first paint.
 timed click_and_paint(MainWindow& window, const char* button, std::string_view target) {
   auto* widget = qobject_cast<QWidget*>(window.control(button));
@@ -213,8 +275,9 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
   const text content = mosuo::bench::rare_sub_text;
   std::printf("\n== text ①: %zu MB of corpus (%zu bytes)\n", megabytes, corpus.size());
-  std::printf("%-14s %-22s %7s %8s %8s | %7s %7s %7s %7s  %s\n", "button", "whole s (min-max)",
-              "late ms", "faults", "kernel s", "read", "command", "write", "paint", "result bytes");
+  std::printf("%-14s %-22s %7s %8s %8s %7s | %7s %7s %7s %7s  %s\n", "button",
+              "whole s (min-max)", "late ms", "faults", "kernel s", "ask ms", "read", "command",
+              "write", "paint", "result bytes  (the slowest question)");
   for (const button_case& button : buttons()) {
     if (!only.isEmpty() && !only.contains(button.caption)) continue;
     const bool reads_byte_list =
@@ -222,13 +285,14 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
     const text& source = reads_byte_list ? byte_list : corpus;
     std::vector<double> whole, read_s, command_s, write_s, paint_s, faults, kernel_s;
     double late_ms = 0;  // the worst of the runs
+    question asked;      // the slowest answer to a screen reader or an input method after it
     std::size_t result_size = 0;
     // Both paths start from the same fields: the target's old value freed
     // gives a large result memory to reuse.
     const auto prepare = [&] {
       window.write(mosuo::source_field, source);
       window.write(mosuo::content_field, content);
-      window.write(mosuo::result_field, {});
+      window.write(mosuo::result_field, mosuo::text());
       window.field(mosuo::source_field)->mark_unchanged();
       settle();
     };
@@ -237,6 +301,7 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       const timed clicked = click_and_paint(window, button.name, button.target);
       whole.push_back(clicked.seconds);
       late_ms = std::max(late_ms, clicked.late_ms);
+      if (const question q = slowest_question(window); q.ms > asked.ms) asked = q;
       faults.push_back(static_cast<double>(clicked.kernel.faults));
       kernel_s.push_back(clicked.kernel.seconds);
       result_size = window.read(button.target).size();
@@ -265,15 +330,15 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       QApplication::sync();
       paint_s.push_back(seconds(timer));
     }
-    std::printf("%-14s %-22s %7.0f %8.0f %8.2f | %7.2f %7.2f %7.2f %7.2f  %zu\n",
+    std::printf("%-14s %-22s %7.0f %8.0f %8.2f %7.1f | %7.2f %7.2f %7.2f %7.2f  %zu  (%s)\n",
                 qPrintable(button.caption), spread(whole).c_str(), late_ms, median(faults),
-                median(kernel_s), median(read_s), median(command_s), median(write_s),
-                median(paint_s), result_size);
+                median(kernel_s), asked.ms, median(read_s), median(command_s), median(write_s),
+                median(paint_s), result_size, asked.asked.c_str());
     std::fflush(stdout);
   }
-  window.write(mosuo::source_field, {});
-  window.write(mosuo::content_field, {});
-  window.write(mosuo::result_field, {});
+  window.write(mosuo::source_field, mosuo::text());
+  window.write(mosuo::content_field, mosuo::text());
+  window.write(mosuo::result_field, mosuo::text());
 }
 
 }  // namespace
@@ -300,7 +365,7 @@ void measure_focus_loss(MainWindow& window, std::size_t megabytes) {
       "focus loss of text ① (%zu MB): %.2f s rewriting its full-width marks (late %.0f ms), "
       "%.3f s when unchanged\n",
       megabytes, first, late_ms, seconds(timer));
-  window.write(mosuo::source_field, {});
+  window.write(mosuo::source_field, mosuo::text());
 }
 
 // The byte list and the hex dump of 1 MB: single lines of 3 to 4 MB.
@@ -312,7 +377,7 @@ void measure_long_lines(MainWindow& window) {
   window.write(mosuo::source_field, single_line);
   std::printf("\n== 1 MB text ① as one line\n");
   for (const char* name : {"按钮4转换字节集", "按钮8转换十六进制"}) {
-    window.write(mosuo::result_field, {});
+    window.write(mosuo::result_field, mosuo::text());
     settle();
     const timed shown = click_and_paint(window, name, mosuo::result_field);
     mosuo::TextField* result = window.field(mosuo::result_field);
@@ -335,8 +400,8 @@ void measure_long_lines(MainWindow& window) {
         name, window.read(mosuo::result_field).size(), shown.seconds, shown.late_ms, page * 1000,
         to_end * 1000);
   }
-  window.write(mosuo::source_field, {});
-  window.write(mosuo::result_field, {});
+  window.write(mosuo::source_field, mosuo::text());
+  window.write(mosuo::result_field, mosuo::text());
 }
 
 // The whole process's resident memory now and at its peak, in MB.
@@ -493,6 +558,10 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
   load_and_paint(window);
   QElapsedTimer painted;
   painted.start();
+  const question asked = slowest_question(window);
+  std::printf("the slowest answer to a screen reader or an input method after the load: %.1f ms "
+              "(%s)\n",
+              asked.ms, asked.asked.c_str());
   mosuo::TextField* source = window.field(mosuo::source_field);
   QElapsedTimer timer;
 

@@ -59,10 +59,15 @@ void character_index::extend_to_end(const text_ref& text, mark from) {
 
 std::int64_t character_index::offset_of(const text_ref& text, std::int64_t place) const {
   place = std::clamp<std::int64_t>(place, 0, text.bytes.size());
-  const auto after = std::upper_bound(marks_.begin(), marks_.end(), place,
-                                      [](std::int64_t p, const mark& m) { return p < m.place; });
-  const mark& from = *std::prev(after);
-  return walk(text, {from.place, from.offset}, place).offset;
+  const auto from = std::prev(std::upper_bound(
+      marks_.begin(), marks_.end(), place, [](std::int64_t p, const mark& m) { return p < m.place; }));
+  return walk(text, {from->place, from->offset}, place).offset;
+}
+
+std::int64_t character_index::mark_at_or_before(std::int64_t place) const {
+  return std::prev(std::upper_bound(marks_.begin(), marks_.end(), place,
+                                    [](std::int64_t p, const mark& m) { return p < m.place; }))
+      ->place;
 }
 
 std::int64_t character_index::place_of(const text_ref& text, std::int64_t offset) const {

@@ -33,6 +33,10 @@ class character_index {
   // The caret place `offset` steps from the start (clamped to the count).
   std::int64_t place_of(const text_ref& text, std::int64_t offset) const;
 
+  // The caret place of the last mark at or before `place`: a character
+  // boundary near it, found without a step.
+  std::int64_t mark_at_or_before(std::int64_t place) const;
+
   // After `removed` bytes at `at` became `inserted` bytes: `text` is the new
   // text.
   void edited(const text_ref& text, std::int64_t at, std::int64_t removed, std::int64_t inserted);

@@ -22,6 +22,10 @@ text_ref field_document::text() const {
   return {bytes_, map_, [this](std::int64_t at) { return lines_.line_start(lines_.line_of(at)); }};
 }
 
+text_ref field_document::text_anywhere() const {
+  return {bytes_, map_, [this](std::int64_t at) { return characters_.mark_at_or_before(at); }};
+}
+
 void field_document::set_width(advance width) {
   if (width == lines_.width()) return;
   lines_.set_width(width);

@@ -56,6 +56,9 @@ class field_document {
   std::int64_t place_of(std::int64_t offset) const { return characters_.place_of(text(), offset); }
   // Stepping that starts from the visual line's start.
   text_ref text() const;
+  // Stepping that starts from the nearest mark of the character offsets: for
+  // a place anywhere, where finding its visual line might wrap lines first.
+  text_ref text_anywhere() const;
 
   // Lines are wrapped again for the new width, the first at once and the
   // rest on another thread, as for a new value.

@@ -142,7 +142,7 @@ class FieldAccessible final : public QAccessibleWidget,
     const auto [from, to] = unit_around(place(position), boundary);
     if (from == 0) return answer(0, 0, start, end);
     const auto before =
-        unit_around(field::previous_step(field()->document().text(), from), boundary);
+        unit_around(field::previous_step(field()->document().text_anywhere(), from), boundary);
     return answer(before.first, before.second, start, end);
   }
   QString textAfterOffset(int position, QAccessible::TextBoundaryType boundary, int* start,
@@ -176,7 +176,7 @@ class FieldAccessible final : public QAccessibleWidget,
   // Where an answer from `from` that would run to `to` ends.
   std::int64_t answer_end(std::int64_t from, std::int64_t to) const {
     if (to - from <= answer_reach) return to;
-    return field::caret_place_at_or_before(document().text(), from + answer_reach);
+    return field::caret_place_at_or_before(document().text_anywhere(), from + answer_reach);
   }
   QString text_between(std::int64_t from, std::int64_t to) const {
     return field::text_from_bytes(document().bytes().copy(from, to));
@@ -231,7 +231,7 @@ class FieldAccessible final : public QAccessibleWidget,
                                                     QAccessible::TextBoundaryType boundary) const {
     const field::field_document& document = field()->document();
     const std::int64_t size = document.size();
-    const field::text_ref text = document.text();
+    const field::text_ref text = document.text_anywhere();
     switch (boundary) {
       case QAccessible::CharBoundary:
         return {at, at < size ? field::next_step(text, at) : size};

@@ -76,26 +76,30 @@ void TextField::update_fonts() {
 }
 
 // The caret at the start brings the view to the top.
-void TextField::write(std::string&& value) {
+void TextField::write(field::indexed_text&& value) {
   document_->assign(std::move(value), selection_);
   show_edit({});
 }
 
-void TextField::write_in_place(std::string&& value) {
+void TextField::write_in_place(field::indexed_text&& value) {
   field::piece_buffer written;
-  written.assign(std::move(value));
+  written.assign(std::move(value.bytes));
   const field::selection kept =
       field::map_through_write(document_->text(), {written, document_->map()}, selection_);
   const int scrolled = verticalScrollBar()->value();
-  document_->assign(written.take(), selection_);
+  document_->assign({written.take(), std::move(value.characters)}, selection_);
   selection_ = kept;
   after_edit();
   verticalScrollBar()->setValue(scrolled);
   viewport()->update();
 }
 
+field::indexed_text TextField::indexed(std::string&& value) {
+  return field::with_character_index(std::move(value), field::gbk_map());
+}
+
 void TextField::set_selection(field::selection selected) {
-  selection_ = field::caret_places(document_->text(), selected);
+  selection_ = field::caret_places(document_->text_anywhere(), selected);
   caret_at_line_end_ = false;
   document_->close_undo_group();
   show_selection_change();
@@ -139,7 +143,7 @@ std::int64_t TextField::place_at(QPoint point) const {
 }
 
 QRect TextField::character_rect(std::int64_t at) const {
-  at = field::caret_place_at_or_before(document_->text(), at);
+  at = field::caret_place_at_or_before(document_->text_anywhere(), at);
   const std::int64_t line = document_->lines().line_of(at);
   if (line < top_line() || line > top_line() + visible_lines()) return {};
   const field::line_layout layout = field::lay_out_line(*document_, line);
@@ -150,7 +154,7 @@ QRect TextField::character_rect(std::int64_t at) const {
 
 void TextField::scroll_to(std::int64_t at) {
   const std::int64_t line =
-      document_->lines().line_of(field::caret_place_at_or_before(document_->text(), at));
+      document_->lines().line_of(field::caret_place_at_or_before(document_->text_anywhere(), at));
   update_scroll_range();  // finding the line may have wrapped more lines and counted them anew
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value() || line >= bar->value() + visible_lines())

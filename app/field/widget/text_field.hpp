@@ -38,10 +38,15 @@ class TextField : public QAbstractScrollArea {
   field::piece_buffer snapshot() const { return document_->bytes(); }
   // A command's write: the value is moved in as one undoable step; the caret
   // goes to the start and the view to the top.
-  void write(std::string&& value);
+  void write(field::indexed_text&& value);
+  void write(std::string&& value) { write(indexed(std::move(value))); }
   // Replaces the value keeping the caret, the selection and the scroll
   // position as far as the new value allows (one undoable step too).
-  void write_in_place(std::string&& value);
+  void write_in_place(field::indexed_text&& value);
+  void write_in_place(std::string&& value) { write_in_place(indexed(std::move(value))); }
+  // A value with its index of character offsets, made on the thread that
+  // computes it, so that writing it costs the window no walk through it.
+  static field::indexed_text indexed(std::string&& value);
 
   const field::field_document& document() const { return *document_; }
   field::selection selection() const { return selection_; }

@@ -326,7 +326,7 @@ class TextFieldTest : public QObject {
         field_->write(std::string(value));
         field_->select_all();
         field_->copy();
-        other.write({});
+        other.write(std::string());
         other.paste();
         if (other.value() != value)
           QFAIL(qPrintable(hex(value) + " came back as " + hex(other.value())));
