@@ -18,11 +18,10 @@ selection caret_places(const text_ref& text, selection chosen) {
   return {caret_place_at_or_before(text, chosen.anchor), caret_place_at_or_before(text, chosen.caret)};
 }
 
-std::int64_t steps_from(const text_ref& text, std::int64_t at, std::int64_t steps) {
-  const std::int64_t size = text.bytes.size();
-  steps = std::clamp(steps, -step_reach, step_reach);
-  for (; steps < 0 && at > 0; ++steps) at = previous_step(text, at);
-  for (; steps > 0 && at < size; --steps) at = next_step(text, at);
+std::int64_t steps_within(const text_ref& text, std::int64_t at, std::int64_t steps,
+                          std::int64_t low, std::int64_t high) {
+  for (; steps < 0 && at > low; ++steps) at = previous_step(text, at);
+  for (; steps > 0 && at < high; --steps) at = next_step(text, at);
   return at;
 }
 

@@ -17,12 +17,11 @@ std::int64_t caret_place_at_or_before(const text_ref& text, std::int64_t at);
 
 selection caret_places(const text_ref& text, selection chosen);
 
-// An input method counts its ranges in characters from the caret, over the
-// surrounding text it was given; no range reaches further than this.
-inline constexpr std::int64_t step_reach = 64 * 1024;
-
 // The caret place `steps` caret steps after `at` (before it when negative),
-// `at` a caret place: no further than the text's ends or `step_reach` steps.
-std::int64_t steps_from(const text_ref& text, std::int64_t at, std::int64_t steps);
+// no further than the caret places `low` and `high` around it: an input
+// method counts its ranges over the surrounding text it was given, and a
+// range beyond that text ends at its ends.
+std::int64_t steps_within(const text_ref& text, std::int64_t at, std::int64_t steps,
+                          std::int64_t low, std::int64_t high);
 
 }  // namespace mosuo::field

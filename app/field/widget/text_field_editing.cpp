@@ -32,7 +32,7 @@ constexpr std::int64_t selection_read = 64 * 1024;
 }  // namespace
 
 void TextField::replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes) {
-  const field::text_ref text = document_->text();
+  const field::text_ref text = document_->text_anywhere();
   from = field::caret_place_at_or_before(text, from);
   to = std::max(from, field::caret_place_at_or_before(text, to));
   document_->close_undo_group();
@@ -371,13 +371,19 @@ QMenu* TextField::createStandardContextMenu() {
 // The commit replaces the selection and the characters the event names, which
 // it counts from the caret as if the selection were gone already (as Qt's own
 // fields take them): before the caret back from the selection's start, after
-// it on from the selection's end.
+// it on from the selection's end; no further than the visual lines of the
+// surrounding text and one line beside them, whose break is a character too.
 void TextField::inputMethodEvent(QInputMethodEvent* event) {
   if (!event->commitString().isEmpty() || event->replacementLength() > 0) {
     const field::text_ref text = document_->text();
     const field::selection chosen = selection_;
+    const field::wrap_index& lines = document_->lines();
+    const std::int64_t low =
+        lines.line_start(std::max<std::int64_t>(0, lines.line_of(chosen.start()) - 1));
+    const std::int64_t high = lines.line_end(
+        std::min(lines.line_of(chosen.end()) + 1, lines.line_count() - 1), document_->size());
     const auto from_caret = [&](std::int64_t steps, bool at_end) {
-      return field::steps_from(text, at_end ? chosen.end() : chosen.start(), steps);
+      return field::steps_within(text, at_end ? chosen.end() : chosen.start(), steps, low, high);
     };
     const std::int64_t first_step = event->replacementStart();
     const std::int64_t last_step = first_step + std::max(0, event->replacementLength());
@@ -433,7 +439,7 @@ QVariant TextField::inputMethodQuery(Qt::InputMethodQuery query) const {
         // large one would be converted for every query.
         const std::int64_t end = std::min(
             selection_.end(),
-            field::boundary_at_or_before(document_->text(), selection_.start() + selection_read));
+            field::boundary_at_or_before(document_->text_anywhere(), selection_.start() + selection_read));
         return field::text_from_bytes(document_->bytes().copy(selection_.start(), end));
       }
       const std::int64_t at = query == Qt::ImCursorPosition ? selection_.caret : selection_.anchor;

@@ -163,19 +163,17 @@ TEST(OutsidePlaces, APlaceFromOutsideLandsOnACaretPlaceInsideTheText) {
   }
 }
 
-// Steps counted from outside stop at the text's ends, and never take more
-// than the reach however many are asked for.
-TEST(OutsidePlaces, StepsFromOutsideStopAtTheEndsAndTheReach) {
-  const piece_buffer short_text = buffer_of("a\xD6\xD0\r\nb");
-  const text_ref text{short_text, map()};
-  EXPECT_EQ(steps_from(text, 1, 2), 5);
-  EXPECT_EQ(steps_from(text, 5, -2), 1);
-  EXPECT_EQ(steps_from(text, 1, INT64_MAX), 6);
-  EXPECT_EQ(steps_from(text, 1, INT64_MIN), 0);
-  const piece_buffer long_text = buffer_of(std::string(3 * step_reach, 'x'));
-  const text_ref long_ref{long_text, map()};
-  EXPECT_EQ(steps_from(long_ref, step_reach, INT64_MIN), 0);
-  EXPECT_EQ(steps_from(long_ref, 0, INT64_MAX), step_reach);
+// Steps counted from outside stop at the bounds they are given however many
+// are asked for.
+TEST(OutsidePlaces, StepsFromOutsideStopAtTheirBounds) {
+  const piece_buffer bytes = buffer_of("a\xD6\xD0\r\nb");
+  const text_ref text{bytes, map()};
+  EXPECT_EQ(steps_within(text, 1, 2, 0, 6), 5);
+  EXPECT_EQ(steps_within(text, 5, -2, 0, 6), 1);
+  EXPECT_EQ(steps_within(text, 1, INT64_MAX, 0, 6), 6);
+  EXPECT_EQ(steps_within(text, 1, INT64_MIN, 0, 6), 0);
+  EXPECT_EQ(steps_within(text, 3, INT64_MAX, 1, 5), 5);
+  EXPECT_EQ(steps_within(text, 3, INT64_MIN, 1, 5), 1);
 }
 
 }  // namespace
