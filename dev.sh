@@ -16,7 +16,9 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           qt6-base-private-dev  # the accessibility test switches accessibility on
           xclip python3-xlib    # tests/app/random_input.sh: clipboard contents, pings
           # real input methods with pinyin on a private session bus: input_method_end_to_end.sh
-          fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon ibus ibus-libpinyin procps)
+          fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon ibus ibus-libpinyin procps
+          # a screen reader's AT-SPI questions to the real program: screen_reader_end_to_end.sh
+          at-spi2-core gir1.2-atspi-2.0 python3-gi)
 
 install_missing() {
   local missing=() p
