@@ -15,9 +15,6 @@ here=$(dirname "$(realpath "$0")")
 source "$here/xvfb_session.sh" openbox xprop xdotool xclip import dbus-daemon fcitx5 fcitx5-remote ibus ibus-daemon \
   /usr/bin/python3
 /usr/bin/python3 -c 'import Xlib' 2>/dev/null || { echo "SKIPPED: python3-xlib is missing; ./dev.sh test installs it"; exit 77; }
-qt_module=$(echo /usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so)
-[ -e "$qt_module" ] || { echo "SKIPPED: fcitx5's Qt 6 module is missing; ./dev.sh test installs it"; exit 77; }
-[ -e /usr/share/ibus/component/libpinyin.xml ] || { echo "SKIPPED: ibus-libpinyin is missing; ./dev.sh test installs it"; exit 77; }
 
 start_xvfb 1280x1024x24
 start_dbus

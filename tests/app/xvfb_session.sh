@@ -105,9 +105,14 @@ EOF
 
 # fcitx5 on the display and the bus of start_dbus, with the US keyboard and
 # pinyin, which Ctrl+Space switches on; only the addons that takes, and its
-# settings and dictionaries in $work. Returns once it answers.
+# settings and dictionaries in $work. Returns once it answers; skips where
+# the programs are to find it through fcitx5's Qt 6 module and it is missing.
 start_fcitx5() {
   local home=$work/fcitx5
+  if ! compgen -G "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so" >/dev/null; then
+    echo "SKIPPED: fcitx5's Qt 6 module is missing; ./dev.sh test installs it"
+    exit 77
+  fi
   mkdir -p "$home/config/fcitx5" "$home/data" "$home/cache"
   cat >"$home/config/fcitx5/profile" <<EOF
 [Groups/0]
@@ -143,9 +148,13 @@ EOF
 # US keyboard's engine; `ibus engine libpinyin` chooses pinyin. The `ibus`
 # command finds it through IBUS_ADDRESS, exported, and Qt's module through the
 # file it writes under the program's XDG_CONFIG_HOME, to be $ibus_config.
-# Returns once the pinyin engine has started.
+# Returns once the pinyin engine has started; skips where ibus-libpinyin is missing.
 start_ibus() {
   local home=$work/ibus
+  if [ ! -e /usr/share/ibus/component/libpinyin.xml ]; then
+    echo "SKIPPED: ibus-libpinyin is missing; ./dev.sh test installs it"
+    exit 77
+  fi
   ibus_config=$home/config
   mkdir -p -m 700 "$work/run"
   mkdir -p "$home/config" "$home/data" "$home/cache"
