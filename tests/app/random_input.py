@@ -2,13 +2,16 @@
 """Random real X input to the window for a given time, its choices drawn
 from a numbered run that repeats exactly when run again: clicks
 anywhere in the window, its controls, its notices and its open-file dialog,
-keys, clipboard contents of every kind, the menus and loads of odd files. It
+keys, clipboard contents of every kind, the menus, loads of odd files and
+pinyin through fcitx5 (its pre-edit committed, chosen from, cancelled or left
+open, the input method switched on and off). It
 pings the window (_NET_WM_PING) to see that it answers, samples its memory
 after emptying the fields, and restarts it when it ends with status 0 (the
 menu's 退出 or Alt+F4). It fails on a sanitizer report, a window that does not
 answer within a minute, an ending with another status, or memory that still
 grows, while the fields are empty, through the second half of a start. Run by
-random_input.sh, which starts the display and openbox.
+random_input.sh, which starts the display, openbox, a private D-Bus session
+bus and fcitx5.
 
 Usage: random_input.py PROGRAM SOURCE_DIR LOG_DIR FILES_DIR SECONDS RUN
 """
@@ -167,7 +170,7 @@ class Session:
     # The program
 
     def start(self):
-        env = dict(os.environ, QT_QPA_PLATFORM="xcb", LANG="C.UTF-8",
+        env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_IM_MODULE="fcitx", LANG="C.UTF-8",
                    ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1",
                    LSAN_OPTIONS=f"suppressions={self.source_dir}/tests/lsan.supp")
         with open(self.program_log, "a") as out:
@@ -287,12 +290,14 @@ class Session:
 
     def popups(self):
         """The program's open menus, lists and tool tips: mapped windows
-        that bypass the window manager."""
+        that bypass the window manager. fcitx5's own (its candidates, its
+        name shown for a second as it switches) are left out: they come and go
+        on its timing, and the run's choices must not follow that."""
         found = []
         for w in self.root.query_tree().children:
             try:
                 a = w.get_attributes()
-                if a.override_redirect and a.map_state == X.IsViewable:
+                if a.override_redirect and a.map_state == X.IsViewable and not self.of_fcitx5(w):
                     g = w.get_geometry()
                     if g.width > 4 and g.height > 4 and g.width < 1280:
                         found.append((g.x, g.y, g.width, g.height))
@@ -385,6 +390,91 @@ class Session:
             else:
                 self.xdotool("key", rng.choice(["ctrl+v", "shift+Insert"]))
             self.log("pasted")
+
+    SYLLABLES = ["zhongwen", "nihao", "shuru", "pinyin", "ceshi", "wenben", "mosuo", "zi", "a", "lve"]  # v: ü
+
+    def input_method_state(self):
+        """fcitx5's word on the window with the focus: 2 on, 1 off, 0 none it
+        serves. Asked apart from the run's choices, which it must not shift."""
+        out = subprocess.run(["fcitx5-remote"], capture_output=True, timeout=30, check=False)
+        return out.stdout.decode().strip() or "?"
+
+    @staticmethod
+    def of_fcitx5(window):
+        return (window.get_wm_class() or ("",))[0] == "fcitx"
+
+    def candidate_list(self):
+        """Where fcitx5's candidate list is on the screen, if it shows."""
+        for w in self.root.query_tree().children:
+            try:
+                if w.get_attributes().map_state == X.IsViewable and self.of_fcitx5(w):
+                    g = w.get_geometry()
+                    if g.width > 4 and g.height > 4:
+                        return g.x, g.y, g.width, g.height
+            except Xlib.error.XError:
+                pass
+        return None
+
+    def candidates_shown(self):
+        return self.candidate_list() is not None
+
+    def pinyin(self):
+        """Pinyin through fcitx5 into a field, or wherever the focus is: on
+        with Ctrl+Space when it is off, a few syllables, some BackSpace in the
+        middle at times, then Space (the first candidate), a digit (a
+        candidate), Escape (cancelled), BackSpace over it all or nothing
+        (the pre-edit left open for what comes next) or a click in the
+        candidate list; off again at times. Every choice is drawn before
+        fcitx5 is asked anything."""
+        rng = self.rng
+        field = rng.choice(["编辑框1", "编辑框2", "编辑框3", None])
+        syllables = [rng.choice(self.SYLLABLES) for _ in range(rng.randint(1, 3))]
+        back_after = rng.randrange(len(syllables)) if rng.random() < 0.3 else None
+        backs = rng.randint(1, 4)
+        ending = rng.choices(["space", "digit", "Escape", "BackSpace", "open", "click"], [5, 3, 2, 1, 2, 1])[0]
+        digit = rng.randint(1, 5)
+        across = rng.random()  # where in the candidate list a click goes
+        switch_off = rng.random() < 0.3
+        if field:
+            self.click_control(field)
+        before = on = self.input_method_state()
+        if before != "2":
+            self.xdotool("key", "ctrl+space")
+            # the key reaches fcitx5 by way of the program; it stays off
+            # where nothing takes text (a notice, an open list)
+            for _ in range(20):
+                if (on := self.input_method_state()) == "2":
+                    break
+                time.sleep(0.05)
+        typed = []
+        for i, syllable in enumerate(syllables):
+            self.xdotool("type", "--delay", 20, syllable)
+            typed.append(syllable)
+            if i == back_after:
+                self.xdotool("key", "--delay", 20, *["BackSpace"] * backs)
+                typed.append(f"BackSpace×{backs}")
+        shown = self.candidates_shown()
+        end = {"space": ["space"], "digit": [str(digit)], "Escape": ["Escape"],
+               "BackSpace": ["BackSpace"] * (sum(map(len, syllables)) + 1), "open": [], "click": []}[ending]
+        if end:
+            self.xdotool("key", "--delay", 20, *end)
+        if ending == "click" and (where := self.candidate_list()):
+            x, y, w, h = where
+            self.click_at(x + int(across * w), y + h // 2)
+        after = ending
+        if ending in ("space", "digit", "click") and shown:
+            for _ in range(40):  # the list goes once the candidate is committed
+                if not self.candidates_shown():
+                    after += " (committed)"
+                    break
+                time.sleep(0.05)
+            else:
+                after += " (candidates still shown)"
+        if switch_off and self.input_method_state() == "2":
+            self.xdotool("key", "ctrl+space")
+            after += ", off again"
+        self.log(f"pinyin into {field or 'the focus'}: fcitx5 {before}→{on}, {' '.join(typed)}, "
+                 f"candidates {'shown' if shown else 'not shown'}, {after}; fcitx5 {self.input_method_state()}")
 
     def menu(self):
         title = self.rng.choice(sorted(MENU_TITLES))
@@ -493,7 +583,7 @@ class Session:
 
     def run(self):
         actions = [(self.click_anywhere, 20), (self.press_control, 12), (self.keys, 22), (self.typing, 7),
-                   (self.clipboard, 10), (self.menu, 8), (self.load, 8), (self.drag, 4)]
+                   (self.clipboard, 10), (self.menu, 8), (self.load, 8), (self.drag, 4), (self.pinyin, 9)]
         functions, weights = zip(*actions)
         self.start()
         count, next_checkpoint = 0, time.monotonic() + 60
