@@ -94,6 +94,11 @@ std::vector<int> offsets_around(int count) {
   return {0, 1, count / 2, count - 1, count, count + 1, -1, -count - 1, INT_MIN, INT_MAX};
 }
 
+// `count` offsets after `at`, as far as an int goes.
+int beyond(int at, int count) {
+  return static_cast<int>(std::min<std::int64_t>(std::int64_t{at} + count, INT_MAX));
+}
+
 // The field's own state lies inside its text: the caret and the other end of
 // the selection at caret places.
 void expect_whole(const TextField& field) {
@@ -262,9 +267,9 @@ class OutsideQuestionsTest : public QObject {
     for (const int at : offsets) {
       editable_->insertText(at, u"\u4E2Dx\r\n"_qs);
       expect_whole(*field_);
-      editable_->replaceText(at, at + 2, u"y"_qs);
+      editable_->replaceText(at, beyond(at, 2), u"y"_qs);
       expect_whole(*field_);
-      editable_->deleteText(at, at + 1);
+      editable_->deleteText(at, beyond(at, 1));
       expect_whole(*field_);
     }
     expect_counted();
