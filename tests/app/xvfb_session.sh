@@ -15,20 +15,22 @@ done
 work=$(mktemp -d)
 xvfb_pid=""
 program_pid=""
-started=()  # the caller's own background processes, a window manager say
+started=()  # the caller's own background processes, a window manager say, or -PGID for a group
 finish() {
-  local pid
+  local pid member state
   for pid in "$program_pid" "${started[@]}" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+    [ -n "$pid" ] && kill -- "$pid" 2>/dev/null || true
   done
   # an input method writes its dictionaries into $work as it ends
-  local state
   for pid in "${started[@]}"; do
-    for _ in $(seq 50); do
-      state=$(cat "/proc/$pid/stat" 2>/dev/null) || break
-      state=${state##*) }
-      [ "${state:0:1}" = Z ] && break  # ended, not yet waited for
-      sleep 0.1
+    # -PGID: a process group, every process of which is waited for
+    for member in $(if [ "${pid:0:1}" = - ]; then pgrep -g "${pid#-}"; else echo "$pid"; fi); do
+      for _ in $(seq 50); do
+        state=$(cat "/proc/$member/stat" 2>/dev/null) || break
+        state=${state##*) }
+        [ "${state:0:1}" = Z ] && break  # ended, not yet waited for
+        sleep 0.1
+      done
     done
   done
   rm -rf "$work"
@@ -171,8 +173,9 @@ start_ibus() {
     ibus engine libpinyin >/dev/null 2>&1 || true
     if [ "$(ibus engine 2>/dev/null)" = libpinyin ]; then
       ibus engine xkb:us::eng >/dev/null 2>&1 || true
-      # its configuration and engine processes write into $work as they end
-      started+=($(ps -o pid= --ppid "$pid"))
+      # its engines, started as they are chosen, outlive it, but stay in the
+      # process group it leads
+      started+=("-$pid")
       return 0
     fi
     kill -0 "$pid" 2>/dev/null || break
