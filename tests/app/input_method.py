@@ -8,6 +8,7 @@ method and the program.
 
 Usage: input_method.py fcitx|ibus SOURCE_DIR WINDOW_ID PROGRAM_PID PROGRAM_LOG SCRATCH_DIR LARGE_FILE|- [FAILURE_DIR]
 """
+import itertools
 import os
 import subprocess
 import sys
@@ -219,17 +220,19 @@ class Window:
             return path
         return "(not kept)"
 
-    def caret(self, area):
+    def caret(self, area, bound=2.5, keep_screen=True):
         """The caret's column and rows in a text area: the pixels that change
-        as it blinks. Returns (x, top, bottom, both grabs)."""
+        as it blinks, the first change awaited `bound` seconds. Returns (x,
+        top, bottom, both grabs)."""
         # keys go by way of the input method and may still be arriving: a
         # change that is no caret's starts the watch again
         end = time.monotonic() + 10
         first, seen = self.grab(area), ""
         while time.monotonic() < end:
-            second = poll(lambda: (now := self.grab(area)) != first and now, 2.5, 0.03)
+            second = poll(lambda: (now := self.grab(area)) != first and now, bound, 0.03)
             if not second:
-                raise Failure(f"no caret blinks in {area} (screen: {self.save('no-caret.png')})")
+                screen = self.save("no-caret.png") if keep_screen else "not kept"
+                raise Failure(f"no caret blinks in {area} (screen: {screen})")
             blink = self.changed(area, first, second)
             xs, ys = {x for x, _ in blink}, {y for _, y in blink}
             if max(xs) - min(xs) <= 2 and max(ys) - min(ys) >= 8:
@@ -343,10 +346,10 @@ def read_back(window, field, label, expected, scratch):
     print(f"  {label} holds {expected!r}: {byte_list(want)}")
 
 
-def type_pinyin(window, im, field, area, where):
+def type_pinyin(window, im, area, where, caret=None):
     """Switches the input method on, types the syllables, checks the pre-edit
     and commits the first candidate with Space."""
-    caret = window.caret(area)  # where it stands before the input method has a say
+    caret = caret or window.caret(area)  # where it stands before the input method has a say
     im.switch(True)
     xdotool("type", "--delay", 30, PINYIN)
     check_preedit(window, area, caret, where)
@@ -368,7 +371,7 @@ def field_cases(window, im, scratch):
             if before:
                 xdotool("type", "--delay", 20, before)
             window.keys(*keys)
-            type_pinyin(window, im, field, window.text_area(field), where)
+            type_pinyin(window, im, window.text_area(field), where)
             read_back(window, field, label, expected, scratch)
             window.check_running()
 
@@ -426,9 +429,27 @@ def large_case(window, im, path, scratch):
     print(where)
     im.switch(False)  # the menu and the dialog get keys, not pinyin
     load_source(window, path, scratch)
-    window.click("编辑框1")
-    window.keys("ctrl+End")
-    type_pinyin(window, im, "编辑框1", window.text_area("编辑框1"), where)
+    # The field answers once what the load set going is done; until then the
+    # window may refuse a click or a key, so they are given again until the
+    # caret blinks on the last lines shown, at the text's end.
+    area, start = window.text_area("编辑框1"), time.monotonic()
+    for clicks in itertools.count(1):
+        if not window.ping(60):
+            raise Failure(f"{where}: the window does not answer a minute after the load")
+        window.click("编辑框1")
+        window.keys("ctrl+End")
+        try:
+            caret = window.caret(area, 3, keep_screen=False)
+            _, top, bottom, _ = caret
+            if bottom >= area[1] + area[3] - 2 * (bottom - top + 1):
+                break
+        except Failure:
+            pass
+        if time.monotonic() - start > 120:
+            raise Failure(f"{where}: no caret blinks at the end of text ① two minutes after the load "
+                          f"(screen: {window.save('no-caret-at-end.png')})")
+    print(f"  the caret is at the end after {clicks} click(s) into text ①, {time.monotonic() - start:.1f} s")
+    type_pinyin(window, im, area, where, caret)
     tail = LARGE_TAIL + WORD
     ours, utf8 = copied(window, scratch, ["shift+Left"] * len(tail) + ["ctrl+c"])
     if ours != tail.encode("gbk") or utf8 != tail.encode("utf-8"):
