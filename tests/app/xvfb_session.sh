@@ -2,8 +2,9 @@
 #   source xvfb_session.sh [TOOL...]
 # skips (status 77) when Xvfb, xwininfo or a named TOOL is missing, and defines
 # `work` (a scratch folder), fail, start_xvfb, start_openbox, start_dbus,
-# start_fcitx5, start_program, wait_for_window and `started` (more processes to
-# end). On exit the program, what was started and Xvfb end, and the folder goes.
+# start_fcitx5, start_ibus, start_program, wait_for_window and `started` (more
+# processes to end). On exit the program, what was started and Xvfb end, and
+# the folder goes.
 
 for tool in Xvfb xwininfo "$@"; do
   if ! command -v "$tool" >/dev/null; then
@@ -108,7 +109,7 @@ EOF
 # fcitx5 on the display and the bus of start_dbus, with the US keyboard and
 # pinyin, which Ctrl+Space switches on; only the addons that takes, and its
 # settings and dictionaries in $work. Returns once it answers; skips where
-# the programs are to find it through fcitx5's Qt 6 module and it is missing.
+# fcitx5's Qt 6 module, through which the program finds it, is missing.
 start_fcitx5() {
   local home=$work/fcitx5
   if ! compgen -G "/usr/lib/*/qt6/plugins/platforminputcontexts/libfcitx5platforminputcontextplugin.so" >/dev/null; then
