@@ -15,6 +15,30 @@ bool is_sign_row(unsigned char lead) {
 
 }  // namespace
 
+// Where a reach bounds the run, it is walked forwards from a boundary that
+// far back: each step back would look back for a boundary again, as far as
+// the text's hint reaches, which for a run of Chinese characters is the run.
+std::int64_t run_start(const text_ref& text, std::int64_t at, word_class kind,
+                       std::int64_t reach) {
+  if (reach == std::numeric_limits<std::int64_t>::max()) {
+    std::int64_t start = at;
+    while (start > 0) {
+      const std::int64_t before = previous_step(text, start);
+      if (word_class_at(text, before) != kind) break;
+      start = before;
+    }
+    return start;
+  }
+  std::int64_t step = boundary_at_or_before(text, at - reach);
+  std::int64_t start = step;
+  while (step < at) {
+    const std::int64_t next = next_step(text, step);
+    if (word_class_at(text, step) != kind) start = next;
+    step = next;
+  }
+  return start;
+}
+
 word_class word_class_at(const text_ref& text, std::int64_t at) {
   const unsigned char byte = text.bytes[at];
   if (byte == '\n' || is_cr_lf(text.bytes, at)) return word_class::line_break;
@@ -36,13 +60,7 @@ std::pair<std::int64_t, std::int64_t> word_around(const text_ref& text, std::int
   if (kind == word_class::line_break) return {at, end};
   while (end < size && end - at < reach && word_class_at(text, end) == kind)
     end = next_step(text, end);
-  std::int64_t start = at;
-  while (start > 0 && at - start < reach) {
-    const std::int64_t before = previous_step(text, start);
-    if (word_class_at(text, before) != kind) break;
-    start = before;
-  }
-  return {start, end};
+  return {run_start(text, at, kind, reach), end};
 }
 
 std::int64_t next_word_start(const text_ref& text, std::int64_t at) {

@@ -24,6 +24,11 @@ std::pair<std::int64_t, std::int64_t> word_around(
     const text_ref& text, std::int64_t at,
     std::int64_t reach = std::numeric_limits<std::int64_t>::max());
 
+// The start of the run of steps of `kind` that ends with the step at `at`,
+// no further back than `reach` bytes.
+std::int64_t run_start(const text_ref& text, std::int64_t at, word_class kind,
+                       std::int64_t reach = std::numeric_limits<std::int64_t>::max());
+
 // Ctrl+Right: past the rest of this word and the spaces after it; a line
 // break is a stop of its own.
 std::int64_t next_word_start(const text_ref& text, std::int64_t at);

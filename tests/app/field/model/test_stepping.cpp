@@ -135,6 +135,33 @@ TEST(Words, DoubleClickAndCtrlArrows) {
   }
 }
 
+// Bounded by a reach (as a screen reader's question is), a word is the same
+// word where it fits the reach and a piece of it where it does not.
+TEST(Words, AReachCutsALongWordAndChangesNoShortOne) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'a', 'b', ' ', ',', '\r', '\n', '\xD6', '\xD0', '\xA1', '\x81'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes;
+    const int length = std::uniform_int_distribution<int>(1, 80)(random);
+    for (int k = 0; k < length; ++k)
+      bytes += round % 3 == 0 ? '\xD6' : alphabet[std::uniform_int_distribution<int>(0, 9)(random)];
+    const piece_buffer buffer = buffer_of(bytes);
+    const text_ref text{buffer, map()};
+    const std::vector<std::int64_t> places = caret_places(bytes);
+    const std::int64_t at = places[std::uniform_int_distribution<std::size_t>(0, places.size() - 1)(random)];
+    const auto whole = word_around(text, at);
+    ASSERT_EQ(word_around(text, at, 1000), whole) << hex(bytes) << " at " << at;
+    const std::int64_t reach = std::uniform_int_distribution<std::int64_t>(1, 12)(random);
+    const auto [start, end] = word_around(text, at, reach);
+    // at the text's end, the word before it
+    const std::int64_t step = at < buffer.size() ? at : places[places.size() - 2];
+    ASSERT_TRUE(whole.first <= start && end <= whole.second) << hex(bytes) << " at " << at;
+    ASSERT_GE(start, std::max(whole.first, step - reach - 2)) << hex(bytes) << " at " << at;
+    ASSERT_LE(end, std::min(whole.second, step + reach + 2)) << hex(bytes) << " at " << at;
+    ASSERT_TRUE(std::binary_search(places.begin(), places.end(), start)) << hex(bytes);
+  }
+}
+
 struct outside_case {
   const char* name;
   std::string bytes;
