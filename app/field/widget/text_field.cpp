@@ -263,12 +263,15 @@ void TextField::paintEvent(QPaintEvent*) {
     };
     if (show_selection && selection_.start() < std::max(layout.end, layout.start + 1) &&
         selection_.end() > layout.start) {
-      const advance from = layout.x_of(selection_.start());
-      // A selected line break shows as a little space at the line's end.
-      advance to = layout.x_of(selection_.end());
+      // A selected line break shows as a little space at the line's end; the
+      // selection moves with its characters where a pre-edit stands before
+      // them, and a selection that ends at the caret ends before the pre-edit.
+      const advance end_x = layout.x_of(selection_.end());
+      const qreal from = left_of(layout.x_of(selection_.start()));
+      qreal to = end_x > caret_x || !with_preedit ? left_of(end_x) : margin + to_pixels(end_x);
       if (layout.ends_with_break && selection_.end() >= layout.end)
-        to += to_advance(QFontMetricsF(text_font_).horizontalAdvance(u' '));
-      painter.fillRect(QRectF(margin + to_pixels(from), top, to_pixels(to - from), line_height_),
+        to += QFontMetricsF(text_font_).horizontalAdvance(u' ');
+      painter.fillRect(QRectF(from, top, to - from, line_height_),
                        colours.color(QPalette::Active, QPalette::Highlight));
     }
     // Runs of drawn characters, each in the selection's colours or not.

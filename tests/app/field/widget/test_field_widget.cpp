@@ -258,6 +258,51 @@ class TextFieldTest : public QObject {
     QCOMPARE(field_->value(), std::string("ab"));
   }
 
+  // A pre-edit at one end of a selection: the highlight lies over the
+  // selected characters, which stand after the pre-edit where the caret is
+  // their start, before it where the caret is their end; never over it.
+  void the_selection_stays_on_its_characters_beside_a_preedit_data() {
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("caret");
+    QTest::newRow("the caret at the selection's start") << 6 << 3;
+    QTest::newRow("the caret at the selection's end") << 0 << 3;
+  }
+  void the_selection_stays_on_its_characters_beside_a_preedit() {
+    QFETCH(int, anchor);
+    QFETCH(int, caret);
+    fill("abcxyz");
+    field_->set_selection({anchor, caret});
+    const QColor highlight = field_->palette().color(QPalette::Active, QPalette::Highlight);
+    // the columns, at the first line's middle, that show the highlight
+    const auto highlighted = [&] {
+      const QImage image = field_->viewport()->grab().toImage();
+      const int y = 4 + field_->line_height() / 2;
+      int first = -1;
+      int last = -1;
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, y) != highlight) continue;
+        if (first < 0) first = x;
+        last = x;
+      }
+      return std::pair(first, last);
+    };
+    const auto [before_first, before_last] = highlighted();
+    QVERIFY(before_first >= 0);
+    const int caret_x = field_->caret_rect().x();
+    QInputMethodEvent preedit(u"zhong"_qs, {});
+    QApplication::sendEvent(field_.get(), &preedit);
+    const int preedit_width = QFontMetrics(field_->font()).horizontalAdvance(u"zhong"_qs);
+    const auto [first, last] = highlighted();
+    // a pixel either way: the blinking caret may cover the highlight's edge
+    if (caret < anchor) {  // "xyz" selected, after the pre-edit now
+      QVERIFY2(first >= caret_x + preedit_width - 2, qPrintable(u"%1"_qs.arg(first)));
+      QVERIFY(qAbs((last - first) - (before_last - before_first)) <= 1);
+    } else {  // "abc" selected, before the pre-edit still
+      QVERIFY(qAbs(first - before_first) <= 1);
+      QVERIFY2(qAbs(last - before_last) <= 1, qPrintable(u"%1 %2"_qs.arg(last).arg(before_last)));
+    }
+  }
+
   // An input method may replace characters around the caret with its commit,
   // counted in characters from the caret with any selection taken out first,
   // as Qt's own fields count them; one undo gives the text back.
