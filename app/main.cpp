@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <cstdio>   // stderr
 #include <cstdlib>  // quick_exit
 #include <memory>
 
@@ -12,6 +13,7 @@
 #include "support/fatal_policy.hpp"
 #include "widget/code_page.hpp"
 #include "window/main_window.hpp"
+#include "window/platform_report.hpp"
 #include "window/window_texts.hpp"
 
 namespace {
@@ -28,9 +30,20 @@ std::unique_ptr<mosuo::MainWindow> make_window(mosuo::notice_box& notices,
   }
 }
 
+// A Wayland session's own platform first, whatever Qt's build prefers: X11
+// through XWayland is drawn at 100 % and stretched on a desktop scaled to
+// 125 % or 150 %, which blurs the Chinese text. Without Qt's Wayland plugin
+// (qt6-wayland) or a compositor that answers, Qt goes on to X11. A user's
+// QT_QPA_PLATFORM wins.
+void prefer_wayland_in_a_wayland_session() {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  prefer_wayland_in_a_wayland_session();
   QApplication application(argc, argv);
   mosuo::install_qt_translations();  // without them Qt's own texts stay English
   QGuiApplication::setDesktopFileName(QStringLiteral("org.mosuo.Mosuo"));
@@ -46,6 +59,8 @@ int main(int argc, char* argv[]) {
     return -1;
   }
   window->show_at_start();
+  // for the checks that start the program on a desktop: which platform it took
+  if (qEnvironmentVariableIsSet("MOSUO_REPORT_PLATFORM")) mosuo::report_platform(*window, stderr);
   const int status = QApplication::exec();  // 0 once the window is closed
   // Closed while a command computed: it owns what it reads and nothing is
   // saved, so the process ends without waiting for it, and without the

@@ -101,4 +101,8 @@ inline constexpr std::string_view load_failed_other = "读取文件时出错，�
 // Told by the fatal error notice when the window cannot be made.
 inline constexpr std::string_view start_window_failed = "载入启动窗口失败！";
 
+// The tooltip and screen readers' name of the close box in the title bar the
+// window draws for itself on Wayland.
+inline constexpr std::string_view close_box = "关闭";
+
 }  // namespace mosuo::texts
