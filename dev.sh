@@ -18,7 +18,12 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           # real input methods with pinyin on a private session bus: input_method_end_to_end.sh
           fcitx5 fcitx5-chinese-addons fcitx5-frontend-qt6 dbus-daemon ibus ibus-libpinyin procps
           # a screen reader's AT-SPI questions to the real program: screen_reader_end_to_end.sh
-          at-spi2-core gir1.2-atspi-2.0 python3-gi)
+          at-spi2-core gir1.2-atspi-2.0 python3-gi
+          # the program on headless Wayland compositors: wayland_end_to_end.sh; qt6-wayland
+          # is Qt's Wayland platform, pipewire and gstreamer carry mutter's screenshots,
+          # GTK 3 the window a file is dragged from
+          qt6-wayland weston mutter xwayland pipewire wireplumber gstreamer1.0-pipewire
+          gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gir1.2-gtk-3.0)
 
 install_missing() {
   local missing=() p
