@@ -111,6 +111,11 @@ if(TARGET mosuo)
   # that already has one of the alternatives keeps it.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS
       "libqt6svg6, qt6-translations-l10n, fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming")
+  # Qt's Wayland platform: in a Wayland session the window is drawn at the
+  # desktop's scale and its text stays sharp; without it the window goes
+  # through XWayland, where it works alike but a desktop scaled to 125 or
+  # 150 % stretches it. Recommended, not required: an X11 desktop never needs it.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
 endif()
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -242,6 +242,9 @@ CASES
       cjk_fonts="fonts-noto-cjk | fonts-wqy-microhei | fonts-wqy-zenhei | fonts-arphic-uming"
       tr ',' '\n' <<<"$depends" | sed 's/^ *//; s/ *$//' | grep -qxF "$cjk_fonts" ||
         fail "Depends lacks the CJK fonts as one set of alternatives: $cjk_fonts"
+      # sharp on a scaled Wayland desktop, and never needed on X11
+      [[ $(field Recommends) == qt6-wayland ]] || fail "Recommends is '$(field Recommends)', not qt6-wayland"
+      [[ $depends != *qt6-wayland* ]] || fail "Depends holds qt6-wayland, which only Wayland sessions want"
     fi
     dpkg-deb -x "$deb" "$out/unpacked"
     for program in "$out"/unpacked/usr/bin/*; do
