@@ -21,9 +21,10 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           at-spi2-core gir1.2-atspi-2.0 python3-gi
           # the program on headless Wayland compositors: wayland_end_to_end.sh; qt6-wayland
           # is Qt's Wayland platform, pipewire and gstreamer carry mutter's screenshots,
-          # GTK 3 the window a file is dragged from
+          # GTK 3 the window a file is dragged from, wl-clipboard a Wayland program's paste
           qt6-wayland weston mutter xwayland pipewire wireplumber gstreamer1.0-pipewire
-          gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gir1.2-gtk-3.0)
+          gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gir1.2-gtk-3.0
+          wl-clipboard)
 
 install_missing() {
   local missing=() p

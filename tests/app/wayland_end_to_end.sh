@@ -18,7 +18,7 @@ set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
 
-source "$here/xvfb_session.sh" dbus-daemon convert xclip fcitx5 fcitx5-remote /usr/bin/python3
+source "$here/xvfb_session.sh" dbus-daemon convert xclip wl-paste fcitx5 fcitx5-remote /usr/bin/python3
 source "$here/wayland_session.sh"
 if ! compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null; then
   echo "SKIPPED: Qt's Wayland platform (qt6-wayland) is missing; ./dev.sh test installs it"

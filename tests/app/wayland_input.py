@@ -5,8 +5,8 @@ gives 中文 in each field as its GBK bytes; bytes that are no characters,
 copied from one field and pasted into another, arrive byte for byte (the
 private clipboard type), and other programs read UTF-8 from the clipboard;
 a file dragged from another program's window and dropped on a field loads
-into it; the window's bar moves it, and neither GNOME's keys for maximising nor a
-double click on the bar change its size. Run by wayland_end_to_end.sh with
+into it; the window's bar moves it, and neither GNOME's keys for maximising and
+resizing nor a double click on the bar change its size. Run by wayland_end_to_end.sh with
 the compositor, fcitx5 and the program started.
 
 Usage: wayland_input.py SOURCE_DIR SCRATCH_DIR"""
@@ -25,7 +25,8 @@ PINYIN, WORD = "zhongwen", "中文"
 BAR, EDGE = 36, 1  # the title bar and the line the window draws around itself
 # keysyms
 CONTROL, SHIFT, ALT, SUPER = 0xFFE3, 0xFFE1, 0xFFE9, 0xFFEB
-KEYS = {"space": 0x20, "Delete": 0xFFFF, "Home": 0xFF50, "Right": 0xFF53, "Up": 0xFF52, "F10": 0xFFC7}
+KEYS = {"space": 0x20, "Delete": 0xFFFF, "Home": 0xFF50, "Right": 0xFF53, "Up": 0xFF52, "Return": 0xFF0D,
+        "Escape": 0xFF1B, "F8": 0xFFC5, "F10": 0xFFC7}
 MODIFIERS = {"ctrl": CONTROL, "shift": SHIFT, "alt": ALT, "super": SUPER}
 
 
@@ -122,6 +123,12 @@ def clipboard(target):
     return out.stdout if out.returncode == 0 else None
 
 
+def wayland_clipboard(mime_type):
+    """The clipboard under a type, read by a Wayland program."""
+    out = run("wl-paste", "--no-newline", "--type", mime_type)
+    return out.stdout if out.returncode == 0 else None
+
+
 def claim_clipboard(scratch):
     path = os.path.join(scratch, "stand-in")
     with open(path, "wb") as f:
@@ -160,7 +167,11 @@ def pinyin_cases(session):
 
         if not poll(holds, 5, 0.5):
             raise Failure(f"{label} should hold {WORD} ({want!r}), read back {seen[-1]!r}")
-        print(f"fcitx5 pinyin: {label} holds {WORD} as {want.hex(' ')}; other programs read it as UTF-8")
+        # Qt 6.4 offers Wayland programs the text as text/plain, in UTF-8
+        read = wayland_clipboard("text/plain")
+        if read != WORD.encode("utf-8"):
+            raise Failure(f"a Wayland program reads {read!r} from the clipboard, not {WORD} in UTF-8")
+        print(f"fcitx5 pinyin: {label} holds {WORD} as {want.hex(' ')}; X11 and Wayland programs read it as UTF-8")
 
 
 def odd_bytes_case(session):
@@ -249,9 +260,11 @@ def fixed_size_case(session):
     if moved[:2] == before[:2] or moved[2:] != before[2:]:
         raise Failure(f"dragging the bar should move the window: it was at {before}, is at {moved}")
     print(f"dragging the title bar moved the window from {before[:2]} to {moved[:2]}")
-    for what in ("double click on the bar", "super+Up", "alt+F10"):
+    for what in ("double click on the bar", "super+Up", "alt+F10", "alt+F8 and Right"):
         if what.startswith("double"):
             session.click(moved[0] + moved[2] // 2, moved[1] + BAR // 2, count=2)
+        elif what.startswith("alt+F8"):  # GNOME's key for resizing with the arrow keys
+            session.keys("alt+F8", *["Right"] * 5, "Escape")
         else:
             session.key(what)
         time.sleep(0.7)

@@ -113,7 +113,7 @@ start_session_program() {  # PROGRAM [NAME=VALUE...]
 wait_for_platform() {  # SCALE
   local line
   for _ in $(seq 200); do
-    line=$(grep -E "^mosuo: platform .*, scale $1," "$work/program.log" | tail -1)
+    line=$(grep -E "^mosuo: platform .*, scale $1," "$work/program.log" | tail -1) || true  # none yet
     [ -n "$line" ] && { echo "$line"; return 0; }
     kill -0 "$program_pid" 2>/dev/null || fail "the program ended: $(cat "$work/program.log")"
     sleep 0.1
