@@ -36,7 +36,8 @@ std::unique_ptr<mosuo::MainWindow> make_window(mosuo::notice_box& notices,
 // (qt6-wayland) or a compositor that answers, Qt goes on to X11. A user's
 // QT_QPA_PLATFORM wins.
 void prefer_wayland_in_a_wayland_session() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 }
 

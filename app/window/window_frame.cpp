@@ -49,7 +49,8 @@ void add_edge(QWidget& window, const QRect& where) {
 
 void draw_own_frame(QWidget& window) {
   const QSize inside = window.minimumSize();
-  const int width = inside.width() + 2 * edge, height = TitleBar::bar_height + inside.height() + edge;
+  const int width = inside.width() + 2 * edge,
+            height = TitleBar::bar_height + inside.height() + edge;
   // No frame from Qt either: it would draw its own with minimise and maximise
   // boxes. Qt drops the frameless flag beside the hints that name a title bar.
   window.setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
