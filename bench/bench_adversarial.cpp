@@ -24,7 +24,7 @@ void nested_pairs(benchmark::State& state) {  // a^5M b^5M less ab: one cascade
 void nested_line_breaks(benchmark::State& state) {  // CR ... CR LF ... LF, 10 MB
   measure(
       state, [] { return std::string(5'000'000, '\r') + std::string(5'000'000, '\n'); },
-      delete_line_breaks);
+      [](const std::string& t) { return delete_line_breaks(t); });
 }
 void distinct_lines(benchmark::State& state) {
   measure(

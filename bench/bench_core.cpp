@@ -3,6 +3,8 @@
 // also given as a percentage of memcpy's at the same size in the same run,
 // which other work on the machine weighs on alike. The corpus is 1, 10 and
 // 100 MB, or the sizes MOSUO_BENCH_SIZES lists (MOSUO_BENCH_SIZES=100,1000).
+// Each command runs without a watch and with one (watched:0, watched:1), as
+// the window runs it, which sees how far it has come and may stop it.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>  // getenv, strtoll
@@ -28,6 +30,22 @@ void measure(benchmark::State& state, Run run) {
   const std::string& t = input(state);
   for (auto _ : state) benchmark::DoNotOptimize(run(t));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
+}
+
+// A command run as `run(t, watch)`: without a watch where the second
+// argument is 0, with a fresh one each time, told of every step, where it is
+// 1 (as the window runs it).
+template <typename Run>
+void measure_command(benchmark::State& state, Run run, const std::string& t) {
+  for (auto _ : state) {
+    work_watch watch;
+    benchmark::DoNotOptimize(run(t, state.range(1) != 0 ? &watch : nullptr));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
+}
+template <typename Run>
+void measure_command(benchmark::State& state, Run run) {
+  measure_command(state, run, input(state));
 }
 
 void yardstick_memchr(benchmark::State& state) {
@@ -62,58 +80,60 @@ void split_lines(benchmark::State& state) {
 }
 
 void command_spaces(benchmark::State& state) {
-  measure(state, delete_spaces);
+  measure_command(state, delete_spaces);
 }
 void command_line_breaks(benchmark::State& state) {
-  measure(state, delete_line_breaks);
+  measure_command(state, delete_line_breaks);
 }
 void command_tab_line_breaks(benchmark::State& state) {
-  measure(state, delete_tab_line_breaks);
+  measure_command(state, delete_tab_line_breaks);
 }
 void command_delete_1k(benchmark::State& state) {
   const std::string content = input(state).substr(1000, 1024);
-  measure(state, [&](const std::string& t) {
-    return delete_content(t, content, case_sense::ascii_folded);
+  measure_command(state, [&](const std::string& t, work_watch* watch) {
+    return delete_content(t, content, case_sense::ascii_folded, watch);
   });
 }
 void command_delete_1m(benchmark::State& state) {
   const std::string content = input(state).substr(1000, megabyte);
-  measure(state, [&](const std::string& t) {
-    return delete_content(t, content, case_sense::ascii_folded);
+  measure_command(state, [&](const std::string& t, work_watch* watch) {
+    return delete_content(t, content, case_sense::ascii_folded, watch);
   });
 }
 void command_repeated_characters(benchmark::State& state) {
-  measure(state, [](const std::string& t) {
-    return delete_repeated_characters(t, case_sense::ascii_folded);
+  measure_command(state, [](const std::string& t, work_watch* watch) {
+    return delete_repeated_characters(t, case_sense::ascii_folded, watch);
   });
 }
 void command_repeated_lines(benchmark::State& state) {
-  measure(state,
-          [](const std::string& t) { return delete_repeated_lines(t, case_sense::ascii_folded); });
+  measure_command(state, [](const std::string& t, work_watch* watch) {
+    return delete_repeated_lines(t, case_sense::ascii_folded, watch);
+  });
 }
 void command_repeated_lines_case_sensitive(benchmark::State& state) {
-  measure(state, [](const std::string& t) { return delete_repeated_lines(t, case_sense::exact); });
+  measure_command(state, [](const std::string& t, work_watch* watch) {
+    return delete_repeated_lines(t, case_sense::exact, watch);
+  });
 }
 void command_byte_list(benchmark::State& state) {
-  measure(state, to_byte_list);
+  measure_command(state, to_byte_list);
 }
 void command_from_byte_list(benchmark::State& state) {
   // measured per byte of the byte list it reads
   const std::string list = to_byte_list(input(state)).substr(0, input(state).size());
-  for (auto _ : state) benchmark::DoNotOptimize(from_byte_list(list));
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * list.size()));
+  measure_command(state, from_byte_list, list);
 }
 void command_hex(benchmark::State& state) {
-  measure(state, to_hex_dump);
+  measure_command(state, to_hex_dump);
 }
 void command_upper(benchmark::State& state) {
-  measure(state, to_upper_case);
+  measure_command(state, to_upper_case);
 }
 void command_lower(benchmark::State& state) {
-  measure(state, to_lower_case);
+  measure_command(state, to_lower_case);
 }
 void command_full_width(benchmark::State& state) {
-  measure(state, normalise_full_width);
+  measure_command(state, normalise_full_width);
 }
 
 std::vector<std::int64_t> corpus_megabytes() {
@@ -137,6 +157,15 @@ void corpus_sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// The same for a command, without a watch (/0) and with one (/1).
+template <std::int64_t Smallest = 1>
+void command_sizes(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t size : corpus_megabytes())
+    if (size >= Smallest) b->Args({size, 0})->Args({size, 1});
+  b->ArgNames({"", "watched"});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(yardstick_memchr)->Apply(corpus_sizes);
 BENCHMARK(yardstick_memcpy)->Apply(corpus_sizes);
 BENCHMARK(find_rare)->Apply(corpus_sizes);
@@ -144,20 +173,20 @@ BENCHMARK(find_rare_ignoring_case)->Apply(corpus_sizes);
 BENCHMARK(replace_all)->Apply(corpus_sizes);
 BENCHMARK(remove_spaces)->Apply(corpus_sizes);
 BENCHMARK(split_lines)->Apply(corpus_sizes);
-BENCHMARK(command_spaces)->Apply(corpus_sizes);
-BENCHMARK(command_line_breaks)->Apply(corpus_sizes);
-BENCHMARK(command_tab_line_breaks)->Apply(corpus_sizes);
-BENCHMARK(command_delete_1k)->Apply(corpus_sizes);
-BENCHMARK(command_delete_1m)->Apply(corpus_sizes<10>);
-BENCHMARK(command_repeated_characters)->Apply(corpus_sizes);
-BENCHMARK(command_repeated_lines)->Apply(corpus_sizes);
-BENCHMARK(command_repeated_lines_case_sensitive)->Apply(corpus_sizes);
-BENCHMARK(command_byte_list)->Apply(corpus_sizes);
-BENCHMARK(command_from_byte_list)->Apply(corpus_sizes);
-BENCHMARK(command_hex)->Apply(corpus_sizes);
-BENCHMARK(command_upper)->Apply(corpus_sizes);
-BENCHMARK(command_lower)->Apply(corpus_sizes);
-BENCHMARK(command_full_width)->Apply(corpus_sizes);
+BENCHMARK(command_spaces)->Apply(command_sizes);
+BENCHMARK(command_line_breaks)->Apply(command_sizes);
+BENCHMARK(command_tab_line_breaks)->Apply(command_sizes);
+BENCHMARK(command_delete_1k)->Apply(command_sizes);
+BENCHMARK(command_delete_1m)->Apply(command_sizes<10>);
+BENCHMARK(command_repeated_characters)->Apply(command_sizes);
+BENCHMARK(command_repeated_lines)->Apply(command_sizes);
+BENCHMARK(command_repeated_lines_case_sensitive)->Apply(command_sizes);
+BENCHMARK(command_byte_list)->Apply(command_sizes);
+BENCHMARK(command_from_byte_list)->Apply(command_sizes);
+BENCHMARK(command_hex)->Apply(command_sizes);
+BENCHMARK(command_upper)->Apply(command_sizes);
+BENCHMARK(command_lower)->Apply(command_sizes);
+BENCHMARK(command_full_width)->Apply(command_sizes);
 
 // Passes every run on to the reporter the format asks for, with the counter
 // percent_of_memcpy added: its throughput as a share of memcpy's over a
@@ -172,7 +201,7 @@ class memcpy_share : public benchmark::BenchmarkReporter {
     for (Run& run : shared) {
       const auto rate = run.counters.find("bytes_per_second");
       if (rate == run.counters.end()) continue;
-      const std::string size = run.run_name.args;
+      const std::string size = run.run_name.args.substr(0, run.run_name.args.find('/'));
       if (run.run_name.function_name == "yardstick_memcpy" &&
           (run.aggregate_name.empty() || run.aggregate_name == "median")) {
         memcpy_rates_[size] = rate->second.value;

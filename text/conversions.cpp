@@ -33,21 +33,53 @@ char* hex_block(text_view block, bool, stream_state& state, char* out) {
 const stream_form byte_list_stream = {4, byte_list_block};
 const stream_form hex_stream = {4, hex_block};
 
-text to_byte_list(text_view source) {
-  return convert_whole(byte_list_stream, source);
+text to_byte_list(text_view source, work_watch* watch) {
+  return convert_whole(byte_list_stream, source, watch);
 }
 
-text to_hex_dump(text_view source) {
-  return convert_whole(hex_stream, source);
+text to_hex_dump(text_view source, work_watch* watch) {
+  return convert_whole(hex_stream, source, watch);
 }
 
-text from_byte_list(text_view source) {
+namespace {
+
+// About how much of a list is read at a time, between two looks at the watch.
+constexpr std::size_t list_step = std::size_t{1} << 20;
+
+// Where the list's next stretch from `at` ends: just after a comma that ends
+// a piece, that is one at a character boundary, where the next piece starts
+// afresh; the list's end when there is none. A byte below 0x80 is followed
+// by a boundary, so a comma is at one when an even run of bytes from 0x80
+// stands before it.
+std::size_t stretch_end(text_view list, std::size_t at) {
+  for (std::size_t comma = at + list_step; comma < list.size(); ++comma) {
+    comma = list.find(',', comma);
+    if (comma == text_view::npos) break;
+    std::size_t high = comma;
+    while (high > at && is_lead_byte(static_cast<unsigned char>(list[high - 1]))) --high;
+    if ((comma - high) % 2 == 0) return comma + 1;
+  }
+  return list.size();
+}
+
+}  // namespace
+
+text from_byte_list(text_view source, work_watch* watch) {
+  work_watch::part progress(watch, 1.0, source.size());
   // each byte needs a digit and a comma but the last; the kernel writes
   // sixteen bytes at a time. The room is made at once: its zeros are a pass
   // over half the list's length.
   text out(source.size() / 2 + 1 + 16, '\0');
-  out.resize(
-      static_cast<std::size_t>(active_kernels().read_byte_list(source, out.data()) - out.data()));
+  char* end = out.data();
+  for (std::size_t at = 0;;) {
+    const std::size_t stretch = stretch_end(source, at);
+    bool ended = false;
+    end = active_kernels().read_byte_list(source.substr(at, stretch - at), end, ended);
+    if (ended || stretch == source.size()) break;
+    progress.passed(stretch - at);
+    at = stretch;
+  }
+  out.resize(static_cast<std::size_t>(end - out.data()));
   return out;
 }
 
@@ -67,11 +99,11 @@ char* lower_case_block(text_view block, bool, stream_state&, char* out) {
 const stream_form upper_case_stream = {1, upper_case_block};
 const stream_form lower_case_stream = {1, lower_case_block};
 
-text to_upper_case(text_view source) {
-  return convert_whole(upper_case_stream, source);
+text to_upper_case(text_view source, work_watch* watch) {
+  return convert_whole(upper_case_stream, source, watch);
 }
-text to_lower_case(text_view source) {
-  return convert_whole(lower_case_stream, source);
+text to_lower_case(text_view source, work_watch* watch) {
+  return convert_whole(lower_case_stream, source, watch);
 }
 
 namespace {
@@ -84,8 +116,8 @@ char* full_width_block(text_view block, bool, stream_state&, char* out) {
 
 const stream_form full_width_stream = {1, full_width_block};
 
-text normalise_full_width(text_view source) {
-  return convert_whole(full_width_stream, source);
+text normalise_full_width(text_view source, work_watch* watch) {
+  return convert_whole(full_width_stream, source, watch);
 }
 
 }  // namespace mosuo

@@ -14,10 +14,13 @@ namespace {
 
 // Converted as the line breaks' stream form is, for any two different
 // single-byte characters.
-text repeated_pair_deletion(text_view source, char first, char second) {
-  return convert_whole(1, source, [&](text_view block, bool ends, stream_state& state, char* out) {
-    return active_kernels().delete_pairs(block, first, second, ends, state.held, out);
-  });
+text repeated_pair_deletion(text_view source, char first, char second, work_watch* watch) {
+  return convert_whole(
+      1, source,
+      [&](text_view block, bool ends, stream_state& state, char* out) {
+        return active_kernels().delete_pairs(block, first, second, ends, state.held, out);
+      },
+      watch);
 }
 
 // Removes the leftmost occurrence of `sub` and searches again from the start,
@@ -29,7 +32,9 @@ text repeated_pair_deletion(text_view source, char first, char second) {
 // The stack is the result itself, its room made a step ahead of the top.
 // Both where no match can begin and along a long partial match, the bytes
 // move a block at a time; the machine steps one byte at a time only between.
-text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) {
+text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern,
+                                work_watch* watch) {
+  work_watch::part progress(watch, 1.0, source.size());
   const std::size_t m = pattern.size();
   character_marks starts_character(source.size());
   text_writer stack(source.size() + blocks::size);
@@ -59,12 +64,15 @@ text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) 
   };
 
   std::size_t room_to = 0;  // the stack has room for what the source holds up to here
+  std::size_t reported = 0;  // the bytes read that the watch was told of
   // A long partial match is walked a block at a time until a byte differs;
   // that byte and the block after it are stepped one by one before the next
   // walk, so no byte is looked at by two walks.
   std::size_t walked_to = 0;
   for (std::size_t read = 0; read < source.size();) {
     if (read >= room_to) {
+      progress.passed(read - reported);
+      reported = read;
       room_to = std::min(source.size(), read + text_writer::step_bytes);
       make_room(room_to - read);
     }
@@ -108,7 +116,7 @@ text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern) 
 
 // The repeated deletion, with a faster path for the pairs of single-byte
 // characters.
-text repeated_deletion(text_view source, text_view sub, case_sense sense) {
+text repeated_deletion(text_view source, text_view sub, case_sense sense, work_watch* watch) {
   if (sub.empty() || source.size() < sub.size()) return text(source);
   // two different single-byte characters that no folding makes equal to others
   const auto plain = [&](char c) {
@@ -117,15 +125,15 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense) {
            (sense == case_sense::exact || small < 'a' || small > 'z');
   };
   if (sub.size() == 2 && sub[0] != sub[1] && plain(sub[0]) && plain(sub[1])) {
-    return repeated_pair_deletion(source, sub[0], sub[1]);
+    return repeated_pair_deletion(source, sub[0], sub[1], watch);
   }
-  return repeated_deletion_on_stack(source, scan::matcher(sub, sense));
+  return repeated_deletion_on_stack(source, scan::matcher(sub, sense), watch);
 }
 
 }  // namespace
 
-text delete_spaces(text_view source) {
-  return text_remove_spaces(source);
+text delete_spaces(text_view source, work_watch* watch) {
+  return convert_whole(spaces_stream, source, watch);
 }
 
 namespace {
@@ -145,16 +153,16 @@ char* line_breaks_block(text_view block, bool ends, stream_state& state, char* o
 const stream_form spaces_stream = {1, spaces_block};
 const stream_form line_breaks_stream = {1, line_breaks_block};
 
-text delete_line_breaks(text_view source) {
-  return repeated_deletion(source, "\r\n", case_sense::exact);
+text delete_line_breaks(text_view source, work_watch* watch) {
+  return repeated_deletion(source, "\r\n", case_sense::exact, watch);
 }
 
-text delete_tab_line_breaks(text_view source) {
-  return repeated_deletion(source, "\t\r\n", case_sense::exact);
+text delete_tab_line_breaks(text_view source, work_watch* watch) {
+  return repeated_deletion(source, "\t\r\n", case_sense::exact, watch);
 }
 
-text delete_content(text_view source, text_view content, case_sense sense) {
-  return repeated_deletion(source, content, sense);
+text delete_content(text_view source, text_view content, case_sense sense, work_watch* watch) {
+  return repeated_deletion(source, content, sense, watch);
 }
 
 }  // namespace mosuo

@@ -16,7 +16,8 @@ namespace mosuo {
 // other character equals. The blocks of 64 bytes whose characters have all
 // been met pass in bulk (the kernels' find_new_character_block); the others,
 // and the last, are walked character by character.
-text delete_repeated_characters(text_view source, case_sense sense) {
+text delete_repeated_characters(text_view source, case_sense sense, work_watch* watch) {
+  work_watch::part progress(watch, 1.0, source.size());
   constexpr std::size_t most_kept = 0x80 + 2 * 0x80 * 0x100 + 1;  // each character once
   characters_met met(sense);
   if (source.size() > blocks::size) met.prepare_lookups();
@@ -24,8 +25,15 @@ text delete_repeated_characters(text_view source, case_sense sense) {
   result.reserve(std::min(source.size(), most_kept));
   const auto find_new = active_kernels().find_new_character_block;
   bool first_is_second_byte = false;
+  // the blocks are searched a stretch at a time, the watch told between
+  std::size_t stretch_end = 0, reported = 0;
   for (std::size_t at = 0; at < source.size();) {
-    at = find_new(source, at, first_is_second_byte, met);
+    if (at >= stretch_end) {
+      progress.passed(at - reported);
+      reported = at;
+      stretch_end = std::min(source.size(), at + work_watch::step);
+    }
+    at = find_new(source.substr(0, stretch_end), at, first_is_second_byte, met);
     // the block's characters, the last of them perhaps reaching into the next
     const std::size_t end = std::min(at + blocks::size, source.size());
     std::size_t k = at + (first_is_second_byte ? 1 : 0);
@@ -63,11 +71,17 @@ struct folded_part {
 // it has such a second byte, and with the part that holds the break, folded
 // into `folded` unless it is null; returns that end for the last line.
 template <typename Visit>
-std::size_t for_each_line_break(text_view text, char* folded, Visit&& visit) {
+std::size_t for_each_line_break(text_view text, char* folded, work_watch::part& progress,
+                                Visit&& visit) {
   const auto find = active_kernels().find_line_breaks;
   line_break_walk walk;
   line_break breaks[line_breaks_at_once];
+  std::size_t reported = 0;
   while (walk.at < text.size()) {
+    if (walk.at - reported >= work_watch::step) {
+      progress.passed(walk.at - reported);
+      reported = walk.at;
+    }
     const std::size_t start = walk.at;
     const std::size_t found = find(text, walk, breaks, folded);
     const folded_part part{start, folded ? text_view(folded, walk.at - start) : text_view()};
@@ -78,15 +92,28 @@ std::size_t for_each_line_break(text_view text, char* folded, Visit&& visit) {
   return walk.low_second_bytes_end;
 }
 
+// The CRs are counted this many bytes at a time, between two looks at the
+// watch.
+constexpr std::size_t counted_at_once = 4 * work_watch::step;
+
 // At most how many different lines a text holds. Every line but the last
 // ends at a CR, so their count bounds the lines, and counting goes as fast as
 // reading. Where the lines are short on average, many may be short ones that
 // repeat: a second pass finds the lines, and counts every line of four bytes
 // or more but only as many of the shorter ones as there are texts of three
 // bytes or fewer.
-std::size_t most_different_lines(text_view text) {
-  const std::size_t crs = active_kernels().count_byte(text, '\r');
+std::size_t most_different_lines(text_view text, work_watch* watch) {
+  std::size_t crs = 0;
+  {
+    work_watch::part counting(watch, 0.3, text.size());
+    for (std::size_t at = 0; at < text.size(); at += counted_at_once) {
+      const text_view stretch = text.substr(at, counted_at_once);
+      crs += active_kernels().count_byte(stretch, '\r');
+      counting.passed(stretch.size());
+    }
+  }
   if (crs < text.size() / 32) return crs + 1;
+  work_watch::part walking(watch, 1.0, text.size());
   constexpr std::size_t short_texts = 1 + 0x100 + 0x10000 + 0x1000000;
   std::size_t long_lines = 0, short_lines = 0, start = 0;
   auto count = [&](std::size_t end) {
@@ -94,10 +121,11 @@ std::size_t most_different_lines(text_view text) {
     long_lines += long_line;
     short_lines += !long_line;
   };
-  for_each_line_break(text, nullptr, [&](std::size_t cr, std::size_t, const folded_part&) {
-    count(cr);
-    start = cr + 2;
-  });
+  for_each_line_break(text, nullptr, walking,
+                      [&](std::size_t cr, std::size_t, const folded_part&) {
+                        count(cr);
+                        start = cr + 2;
+                      });
   if (start < text.size()) count(text.size());
   return long_lines + std::min(short_lines, short_texts);
 }
@@ -106,10 +134,17 @@ std::size_t most_different_lines(text_view text) {
 // Lines wait in a short queue between hashing and their turn, so that the
 // table's slots arrive in the cache before they are needed; they are still
 // decided one by one, in order.
+// Bounding the lines is about a tenth of the work, where they are short a
+// sixth: a pass over the text at memory's speed, and one that finds the lines.
 template <bool Folded>
-void keep_first_lines(text_view source, const piece_sink& piece) {
-  line_set earlier(source, Folded ? case_sense::ascii_folded : case_sense::exact,
-                   most_different_lines(source));
+void keep_first_lines(text_view source, const piece_sink& piece, work_watch* watch) {
+  std::size_t most_lines = 0;
+  {
+    work_watch::part bounding(watch, 0.15, source.size());
+    most_lines = most_different_lines(source, watch);
+  }
+  line_set earlier(source, Folded ? case_sense::ascii_folded : case_sense::exact, most_lines);
+  work_watch::part deciding(watch, 1.0, source.size());
   std::size_t kept_from = 0;  // the start of the bytes not yet handed over
   struct line {
     std::size_t start, length;
@@ -145,7 +180,7 @@ void keep_first_lines(text_view source, const piece_sink& piece) {
   };
   std::size_t line_start = 0;
   const std::size_t low_second_bytes_end =
-      for_each_line_break(source, Folded ? folded : nullptr,
+      for_each_line_break(source, Folded ? folded : nullptr, deciding,
                           [&](std::size_t cr, std::size_t low_end, const folded_part& part) {
                             add(line_start, cr, low_end, part);
                             line_start = cr + 2;
@@ -166,18 +201,20 @@ void keep_first_lines(text_view source, const piece_sink& piece) {
 // Empties every line that equals an earlier line, keeping its line break, so
 // the line count stays. Lines are the pieces between CR LF pairs found at
 // character boundaries; a final CR LF starts no line.
-void delete_repeated_lines(text_view source, case_sense sense, const piece_sink& piece) {
+void delete_repeated_lines(text_view source, case_sense sense, const piece_sink& piece,
+                           work_watch* watch) {
   if (sense == case_sense::ascii_folded) {
-    keep_first_lines<true>(source, piece);
+    keep_first_lines<true>(source, piece, watch);
   } else {
-    keep_first_lines<false>(source, piece);
+    keep_first_lines<false>(source, piece, watch);
   }
 }
 
-text delete_repeated_lines(text_view source, case_sense sense) {
+text delete_repeated_lines(text_view source, case_sense sense, work_watch* watch) {
   text result;
   result.reserve(source.size());
-  delete_repeated_lines(source, sense, [&](text_view piece) { result.append(piece); });
+  delete_repeated_lines(
+      source, sense, [&](text_view piece) { result.append(piece); }, watch);
   return result;
 }
 

@@ -104,8 +104,8 @@ struct kernels {
   char* (*write_hex_forms)(text_view text, char* out);
   // The bytes of a byte list (kernels/byte_list_reading.cpp), written at
   // `out`, which has room for half the list's bytes and 17 more; returns
-  // the end.
-  char* (*read_byte_list)(text_view list, char* out);
+  // the end, and sets `ended` where a piece whose byte is 0 ended the text.
+  char* (*read_byte_list)(text_view list, char* out, bool& ended);
 
   // Repeated characters (kernels/duplicate_kernels.cpp): from `at`, a
   // block's start, the start of the first block of 64 bytes that holds a

@@ -23,6 +23,7 @@ struct command_input {
   text_view source;
   text_view content;
   case_sense sense;
+  work_watch* watch = nullptr;  // told how far the command has come; may stop it
 };
 
 struct panel_command {
@@ -44,43 +45,43 @@ struct panel_command {
 // clang-format off
 inline constexpr auto panel_commands = std::to_array<panel_command>({
     {"spaces", "delete ASCII and full-width spaces", false, false, panel_field::result,
-     [](const command_input& in) { return delete_spaces(in.source); },
+     [](const command_input& in) { return delete_spaces(in.source, in.watch); },
      &spaces_stream},
     {"line-breaks", "delete CR LF until none is left", false, false, panel_field::result,
-     [](const command_input& in) { return delete_line_breaks(in.source); },
+     [](const command_input& in) { return delete_line_breaks(in.source, in.watch); },
      &line_breaks_stream},
     {"tab-line-breaks", "delete TAB CR LF until none is left", false, false, panel_field::result,
-     [](const command_input& in) { return delete_tab_line_breaks(in.source); }, nullptr},
+     [](const command_input& in) { return delete_tab_line_breaks(in.source, in.watch); }, nullptr},
     {"delete-text", "delete every occurrence of the --content text until none is left", true, true,
      panel_field::result,
-     [](const command_input& in) { return delete_content(in.source, in.content, in.sense); },
+     [](const command_input& in) { return delete_content(in.source, in.content, in.sense, in.watch); },
      nullptr},
     {"repeated-chars", "keep the first copy of each character", false, true, panel_field::result,
-     [](const command_input& in) { return delete_repeated_characters(in.source, in.sense); },
+     [](const command_input& in) { return delete_repeated_characters(in.source, in.sense, in.watch); },
      nullptr},
     {"repeated-lines", "empty every line that repeats an earlier one, keeping its line break",
      false, true, panel_field::result,
-     [](const command_input& in) { return delete_repeated_lines(in.source, in.sense); },
+     [](const command_input& in) { return delete_repeated_lines(in.source, in.sense, in.watch); },
      nullptr,
      [](const command_input& in, const piece_sink& piece) {
-       delete_repeated_lines(in.source, in.sense, piece);
+       delete_repeated_lines(in.source, in.sense, piece, in.watch);
      }},
     {"byte-list", "write the bytes as a list: {65,66}", false, false, panel_field::result,
-     [](const command_input& in) { return to_byte_list(in.source); },
+     [](const command_input& in) { return to_byte_list(in.source, in.watch); },
      &byte_list_stream},
     {"from-byte-list", "read a byte list back into text: {72,105} gives Hi", false, false,
      panel_field::result,
-     [](const command_input& in) { return from_byte_list(in.source); }, nullptr},
+     [](const command_input& in) { return from_byte_list(in.source, in.watch); }, nullptr},
     {"hex", "write the bytes in hexadecimal: 41 42", false, false, panel_field::result,
-     [](const command_input& in) { return to_hex_dump(in.source); }, &hex_stream},
+     [](const command_input& in) { return to_hex_dump(in.source, in.watch); }, &hex_stream},
     {"upper", "letters to upper case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
      panel_field::content,
-     [](const command_input& in) { return to_upper_case(in.source); }, &upper_case_stream},
+     [](const command_input& in) { return to_upper_case(in.source, in.watch); }, &upper_case_stream},
     {"lower", "letters to lower case (ASCII, full-width Latin, Greek, Cyrillic)", false, false,
      panel_field::content,
-     [](const command_input& in) { return to_lower_case(in.source); }, &lower_case_stream},
+     [](const command_input& in) { return to_lower_case(in.source, in.watch); }, &lower_case_stream},
     {"full-width", "full-width braces and commas to ASCII", false, false, panel_field::source,
-     [](const command_input& in) { return normalise_full_width(in.source); },
+     [](const command_input& in) { return normalise_full_width(in.source, in.watch); },
      &full_width_stream},
 });
 // clang-format on

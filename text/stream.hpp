@@ -14,6 +14,7 @@
 
 #include "text/blocks/masks.hpp"  // blocks::size
 #include "text/text.hpp"
+#include "text/work_watch.hpp"
 #include "text/written_text.hpp"
 
 namespace mosuo {
@@ -54,8 +55,11 @@ std::size_t whole_characters(text_view bytes);
 // each step's room made just before it is written (text/written_text.hpp):
 // the same bytes as converting it as one block that ends it. `convert` is a
 // stream form's, with `bytes_per_byte` its bound.
+// A watch is told of each step and may stop the conversion there.
 template <typename Convert>
-text convert_whole(std::size_t bytes_per_byte, text_view source, Convert&& convert) {
+text convert_whole(std::size_t bytes_per_byte, text_view source, Convert&& convert,
+                   work_watch* watch = nullptr) {
+  work_watch::part progress(watch, 1.0, source.size());
   stream_state state;
   text_writer out(stream_room(bytes_per_byte, source.size(), state));
   const std::size_t step = text_writer::step_bytes / bytes_per_byte;
@@ -67,10 +71,11 @@ text convert_whole(std::size_t bytes_per_byte, text_view source, Convert&& conve
     out.written_to(convert(block, ends, state, out.room(room)));
     if (ends) return std::move(out).finish();
     source.remove_prefix(block.size());
+    progress.passed(block.size());
   }
 }
-inline text convert_whole(const stream_form& form, text_view source) {
-  return convert_whole(form.bytes_per_byte, source, form.convert);
+inline text convert_whole(const stream_form& form, text_view source, work_watch* watch = nullptr) {
+  return convert_whole(form.bytes_per_byte, source, form.convert, watch);
 }
 
 // A command's input as it arrives, in pieces cut anywhere, converted piece by

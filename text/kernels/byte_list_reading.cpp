@@ -159,9 +159,10 @@ pieces_read read_short_pieces(const blocks::avx512_block& b, std::uint64_t comma
 
 }  // namespace
 
-char* read_byte_list(text_view source, char* out) {
+char* read_byte_list(text_view source, char* out, bool& ended) {
   list_reader list(source, out);
   std::size_t i = 0;
+  ended = true;  // until the list is read to its end
 #if defined(MOSUO_LEVEL_AVX512)
   // Blocks of digits and commas alone, the byte list's own form, go by the
   // vector; the first piece of each goes a character at a time, as it may
@@ -178,9 +179,9 @@ char* read_byte_list(text_view source, char* out) {
     while (i <= first) {
       if (!list.read(i)) return list.out();
     }
-    const auto [count, ended] = read_short_pieces(b, commas, list.out());
+    const auto [count, zero_met] = read_short_pieces(b, commas, list.out());
     list.out() += count;
-    if (ended) return list.out();
+    if (zero_met) return list.out();
     // on past the comma that ends the last piece read
     std::uint64_t unread = commas;
     for (int k = 0; k < count; ++k) unread &= unread - 1;
@@ -190,6 +191,7 @@ char* read_byte_list(text_view source, char* out) {
   while (i < source.size()) {
     if (!list.read(i)) return list.out();
   }
+  ended = false;
   return list.finish();
 }
 

@@ -16,7 +16,7 @@ void write_lower_case(text_view text, char* out);
 char* write_full_width_normalised(text_view text, char* out);
 char* write_decimal_forms(text_view text, char* out);
 char* write_hex_forms(text_view text, char* out);
-char* read_byte_list(text_view list, char* out);
+char* read_byte_list(text_view list, char* out, bool& ended);
 
 std::size_t find_new_character_block(text_view text, std::size_t at, bool& first_is_second_byte,
                                      const characters_met& met);
