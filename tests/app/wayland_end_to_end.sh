@@ -64,14 +64,12 @@ grep -q 'get_toplevel_decoration' "$work/program.log" && fail "the window asked 
 echo "weston: the window's least and most sizes are both 558x866"
 check_window weston-100-xcb 1 xcb 1 platform QT_QPA_PLATFORM=xcb
 check_window weston-100-no-compositor 1 xcb 1 platform WAYLAND_DISPLAY=wayland-none
-for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-started=()
+end_compositors
 
 start_weston 2
 check_window weston-200-wayland 2 wayland 2 own
 check_window weston-200-xcb 2 xcb 1 platform QT_QPA_PLATFORM=xcb
-for pid in "${started[@]}"; do kill "$pid" 2>/dev/null || true; done
-started=()
+end_compositors
 
 start_dbus
 start_mutter

@@ -12,6 +12,21 @@ export XDG_RUNTIME_DIR=$work/run
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 compositor=""
+compositors=()  # ended first, and for certain: a compositor left running keeps its XWayland
+
+# Ends the compositors, after the program on them and before what they use
+# (pipewire, the bus) goes; xvfb_session.sh's finish ends the rest.
+end_compositors() {
+  local pid
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  for pid in "${compositors[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${compositors[@]}"; do
+    for _ in $(seq 30); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null || true
+  done
+  compositors=()
+}
+trap 'end_compositors; finish' EXIT
 
 # Waits for a compositor's line matching PATTERN in FILE and prints it; for
 # a compositor that cannot start here, says the check skips and fails, for
@@ -46,7 +61,7 @@ EOF2
   local log=$work/$socket.log  # a log of its own: the last weston's XWayland may still write to its
   weston --config="$work/weston.ini" --backend=headless-backend.so --use-pixman --debug --xwayland \
     --socket="$socket" --width=1280 --height=1024 --scale="$1" >"$log" 2>&1 &
-  started+=($!)
+  compositors+=($!)
   local display
   display=$(wait_for_line "$log" "xserver listening on display :[0-9]+$" weston "$!" | awk '{ print $NF }') ||
     exit 77
@@ -82,7 +97,7 @@ start_mutter() {
   # 2400x1800 takes the scales 1.25, 1.5 and 2 exactly and the window at each
   env $state GSETTINGS_BACKEND=keyfile mutter --wayland --headless --virtual-monitor 2400x1800 \
     --wayland-display="$socket" >"$log" 2>&1 &
-  started+=($!)
+  compositors+=($!)
   local display
   display=$(wait_for_line "$log" "Using public X11 display :[0-9]+," mutter "$!" |
     sed -E 's/.*display (:[0-9]+),.*/\1/') || exit 77
