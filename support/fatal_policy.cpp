@@ -8,6 +8,7 @@ namespace mosuo {
 namespace {
 
 fatal_teller current_teller = tell_on_standard_error;
+thread_local bool refusals_throw = false;
 
 [[noreturn]] void tell_and_end(fatal_reason reason, int code) {
   current_teller(reason, code);
@@ -29,7 +30,18 @@ const char* description(fatal_reason reason) {
 void install_fatal_policy(fatal_teller tell) {
   current_teller = tell;
   set_fatal_handler(tell_and_end);
-  std::set_new_handler([] { fatal(fatal_reason::out_of_memory); });
+  std::set_new_handler([] {
+    if (refusals_throw) throw std::bad_alloc();
+    fatal(fatal_reason::out_of_memory);
+  });
+}
+
+refused_memory_throws::refused_memory_throws() : throwing_before_(refusals_throw) {
+  refusals_throw = true;
+}
+
+refused_memory_throws::~refused_memory_throws() {
+  refusals_throw = throwing_before_;
 }
 
 void tell_on_standard_error(fatal_reason reason, int code) {

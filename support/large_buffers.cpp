@@ -14,6 +14,13 @@
 // only when memory runs short, and a write to a page it has not taken faults
 // nothing. A refused allocation gives them back before it tries again.
 //
+// A large allocation beyond the memory the system has for the process is
+// refused at once, as the kernel would refuse one beyond the address space
+// the process may have: granted, it would be given lazily, and the process
+// ended by the kernel when it writes the pages it cannot have. The refusal
+// reaches the new-handler, which abandons the work that asked or ends the
+// process with a notice.
+//
 // Every form of the global allocation and deallocation functions is replaced,
 // the nothrow and aligned ones too: memory that one form hands out may come
 // back through any other (Qt frees with plain delete what it allocated with
@@ -29,7 +36,11 @@
 #include <cstdlib>  // aligned_alloc, malloc, free
 #include <mutex>
 #include <new>      // align_val_t, bad_alloc, get_new_handler, nothrow_t
+#include <optional>
 #include <utility>  // swap
+
+#include "support/large_buffers.hpp"
+#include "support/memory_room.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>  // a kept block is poisoned until handed out
@@ -159,6 +170,8 @@ void* allocate(std::size_t size, std::size_t alignment) {
   const std::size_t rounded = (size + huge_page - 1) / huge_page * huge_page;
   if (alignment < huge_page) alignment = huge_page;
   if (void* p = take_kept(rounded, alignment)) return p;
+  if (const std::optional<std::uint64_t> room = mosuo::memory_room(); room && rounded > *room)
+    return nullptr;
   void* p = std::aligned_alloc(alignment, rounded);
 #ifdef MADV_HUGEPAGE
   if (p) madvise(p, rounded, MADV_HUGEPAGE);  // only advice: failing is harmless
@@ -200,6 +213,10 @@ constexpr std::size_t value(std::align_val_t alignment) {
 }
 
 }  // namespace
+
+void mosuo::give_back_kept_blocks() {
+  give_back_kept();
+}
 
 void* operator new(std::size_t size) {
   return allocate_or_throw(size, plain);
