@@ -29,6 +29,8 @@ loaded_file system_failure() {
 
 // Read a piece at a time, so that reading can stop where the text ends.
 constexpr std::size_t read_piece = std::size_t{16} << 20;
+// Converted a piece at a time, a few milliseconds each.
+constexpr std::size_t converted_piece = std::size_t{4} << 20;
 // The start of a file read as GBK that tells whether it looks like another
 // encoding; checking more would slow every load.
 constexpr std::size_t looked_at = std::size_t{64} << 10;
@@ -51,13 +53,19 @@ bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
 
 // The GBK bytes of a file's bytes in `from`: never more than the file's own
 // bytes (see to_gbk). Nothing when a malformed sequence stopped a strict
-// conversion.
+// conversion. Converted a piece at a time, the watch told between.
 std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_malformed malformed,
-                              std::int64_t& replaced) {
+                              std::int64_t& replaced, work_watch* watch) {
+  work_watch::part progress(watch, 1.0, bytes.size());
   to_gbk conversion(from, malformed);
   text gbk;
   gbk.reserve(bytes.size());
-  conversion.convert(bytes, true, gbk);
+  do {
+    const std::string_view piece = bytes.substr(0, converted_piece);
+    bytes.remove_prefix(piece.size());
+    conversion.convert(piece, bytes.empty(), gbk);
+    progress.passed(piece.size());
+  } while (!bytes.empty() && !conversion.done());
   if (conversion.stopped()) return std::nullopt;
   replaced = conversion.replaced();
   return gbk;
@@ -65,7 +73,8 @@ std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_
 
 }  // namespace
 
-loaded_file load_file(const std::string& path, encoding chosen) {
+// Reading is about half of a load that converts, all of one that does not.
+loaded_file load_file(const std::string& path, encoding chosen, work_watch* watch) {
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one
   const descriptor file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
   if (file.fd < 0) return system_failure();
@@ -83,16 +92,20 @@ loaded_file load_file(const std::string& path, encoding chosen) {
   // Bytes to convert are freed once their GBK text has a buffer of its own.
   bytes.reserve(length);
   bool in_units = chosen == encoding::utf_16;
-  while (bytes.size() < length) {
-    const std::size_t got = bytes.size();
-    const std::size_t piece = std::min(length - got, read_piece);
-    bytes.resize(got + piece);
-    const std::optional<std::size_t> n = read_fully(file.fd, std::span(bytes).subspan(got));
-    if (!n) return system_failure();
-    bytes.resize(got + *n);
-    if (chosen == encoding::automatic && got == 0)
-      in_units = marked_encoding(bytes) == encoding::utf_16;
-    if (*n < piece || text_ends(bytes, got, in_units)) break;
+  {
+    work_watch::part reading(watch, chosen == encoding::gbk ? 1.0 : 0.5, length);
+    while (bytes.size() < length) {
+      const std::size_t got = bytes.size();
+      const std::size_t piece = std::min(length - got, read_piece);
+      bytes.resize(got + piece);
+      const std::optional<std::size_t> n = read_fully(file.fd, std::span(bytes).subspan(got));
+      if (!n) return system_failure();
+      bytes.resize(got + *n);
+      if (chosen == encoding::automatic && got == 0)
+        in_units = marked_encoding(bytes) == encoding::utf_16;
+      if (*n < piece || text_ends(bytes, got, in_units)) break;
+      reading.passed(*n);
+    }
   }
 
   loaded_file loaded;
@@ -108,11 +121,11 @@ loaded_file load_file(const std::string& path, encoding chosen) {
       // text's end; bytes of ASCII alone convert to themselves.
       value = converted(bytes, marked.value_or(encoding::utf_8),
                         marked ? to_gbk::on_malformed::replace : to_gbk::on_malformed::stop,
-                        loaded.replaced);
+                        loaded.replaced, watch);
       break;
     case encoding::utf_8:
     case encoding::utf_16:
-      value = converted(bytes, chosen, to_gbk::on_malformed::replace, loaded.replaced);
+      value = converted(bytes, chosen, to_gbk::on_malformed::replace, loaded.replaced, watch);
       break;
   }
   loaded.value = value ? std::move(*value) : bytes_to_text(std::move(bytes));

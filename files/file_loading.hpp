@@ -9,6 +9,7 @@
 
 #include "encoding/encoding.hpp"
 #include "text/text.hpp"
+#include "text/work_watch.hpp"
 
 namespace mosuo {
 
@@ -33,6 +34,9 @@ struct loaded_file {
 };
 
 // Never blocks: a FIFO, a device or a socket is refused before any read.
-loaded_file load_file(const std::string& path, encoding chosen = encoding::gbk);
+// A watch is told how far reading and converting have come, and may stop
+// them (work_stopped).
+loaded_file load_file(const std::string& path, encoding chosen = encoding::gbk,
+                      work_watch* watch = nullptr);
 
 }  // namespace mosuo

@@ -8,10 +8,11 @@
 namespace mosuo {
 
 notice_answer message_box_notice::ask(const QString& text, const QString& caption,
-                                      notice_buttons buttons) {
+                                      notice_buttons buttons, notice_icon icon) {
   QString shown = text;
   shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));  // notices break lines with CR LF
-  QMessageBox box(QMessageBox::NoIcon, caption, shown, QMessageBox::Ok, nullptr);
+  QMessageBox box(icon == notice_icon::error ? QMessageBox::Critical : QMessageBox::NoIcon,
+                  caption, shown, QMessageBox::Ok, nullptr);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   box.button(QMessageBox::Ok)->setText(QString::fromUtf8(texts::ok_button));

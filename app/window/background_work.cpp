@@ -3,14 +3,18 @@
 #include <pthread.h>  // pthread_setname_np: the worker is named in the process's threads
 
 #include <QEventLoop>
+#include <QTimerEvent>
 #include <mutex>
+#include <new>  // bad_alloc
 
+#include "support/fatal_policy.hpp"
 #include "support/thread_priority.hpp"
 
 namespace mosuo {
 
 struct BackgroundWork::job {
   std::function<void()> apply;
+  std::shared_ptr<work_watch> watch;
 };
 
 // A worker tells the object of its end through this; the object empties it
@@ -21,7 +25,8 @@ struct BackgroundWork::link {
   BackgroundWork* owner = nullptr;
 };
 
-BackgroundWork::BackgroundWork(QWidget& window) : gate_(window), link_(std::make_shared<link>()) {
+BackgroundWork::BackgroundWork(QWidget& window)
+    : gate_(window, [this] { stop(); }), link_(std::make_shared<link>()) {
   link_->owner = this;
 }
 
@@ -32,6 +37,7 @@ BackgroundWork::~BackgroundWork() {
   }
   if (!worker_.joinable()) return;
   if (job_ != nullptr) {
+    job_->watch->request_stop();
     worker_.detach();  // it frees what it owns when it ends, if the process lasts that long
   } else {
     worker_.join();
@@ -43,41 +49,78 @@ void BackgroundWork::when_idle(std::function<void()> action) {
   run_waiting();
 }
 
-void BackgroundWork::start_job(std::size_t bytes, std::function<void()> compute,
+void BackgroundWork::start_job(std::size_t bytes, std::function<void(work_watch*)> compute,
                                std::function<void()> apply) {
   if (job_ != nullptr && !wait()) return;
   if (ending_) return;
   if (bytes < threshold_) {
-    compute();
+    compute(nullptr);
     compute = nullptr;  // what it read goes before its result moves in
     apply();
     return;
   }
-  job_ = std::make_unique<job>(job{std::move(apply)});
+  auto watch = std::make_shared<work_watch>();
+  watch->request_stop_past(stop_past_);
+  job_ = std::make_unique<job>(job{std::move(apply), watch});
   gate_.close();
-  worker_ = std::thread([link = link_, compute = std::move(compute), hold = hold_]() mutable {
+  job_clock_.start();
+  progress_timer_.start(shown_every_ms_, this);
+  worker_ = std::thread([link = link_, compute = std::move(compute), hold = hold_,
+                         watch = std::move(watch)]() mutable {
     pthread_setname_np(pthread_self(), "mosuo-work");
     lower_this_threads_priority();
-    if (hold) hold();
-    compute();
-    compute = nullptr;  // what it read is freed here, not on the user-interface thread
+    ending how = ending::applied;
+    {
+      // memory refused to the work abandons the work, not the program
+      const refused_memory_throws abandoned_whole;
+      try {
+        if (hold) hold();
+        compute(watch.get());
+        // work asked to stop that ended before it looked is not applied either
+        if (watch->stop_requested()) how = ending::stopped;
+      } catch (const work_stopped&) {
+        how = ending::stopped;
+      } catch (const std::bad_alloc&) {
+        how = ending::memory_refused;
+      }
+      compute = nullptr;  // what it read is freed here, not on the user-interface thread
+    }
     const std::lock_guard lock(link->mutex);
     if (link->owner != nullptr)
       QMetaObject::invokeMethod(
-          link->owner, [owner = link->owner] { owner->finish(); }, Qt::QueuedConnection);
+          link->owner, [owner = link->owner, how] { owner->finish(how); }, Qt::QueuedConnection);
   });
+}
+
+void BackgroundWork::stop() {
+  if (job_ != nullptr) job_->watch->request_stop();
+}
+
+void BackgroundWork::timerEvent(QTimerEvent* event) {
+  if (event->timerId() != progress_timer_.timerId()) return QObject::timerEvent(event);
+  if (job_ == nullptr || job_clock_.elapsed() < shown_after_ms_) return;
+  emit progress(static_cast<int>(job_->watch->fraction() * 1000));
 }
 
 // The work's result is written before anything that waited for it runs; an
 // action that waits for work it started itself (a box that normalises text ①
-// first) goes on as soon as that work is applied.
-void BackgroundWork::finish() {
+// first) goes on as soon as that work is applied. Work that ended without its
+// result takes the actions that waited for it along.
+void BackgroundWork::finish(ending how) {
   worker_.join();  // it has only to return
   const std::unique_ptr<job> done = std::move(job_);
-  const bool inside_action = std::exchange(running_actions_, true);
-  done->apply();  // still busy: writing a large text takes its time
-  running_actions_ = inside_action;
+  progress_timer_.stop();
+  if (how == ending::applied) {
+    const bool inside_action = std::exchange(running_actions_, true);
+    done->apply();  // still busy: writing a large text takes its time
+    running_actions_ = inside_action;
+  } else {
+    ++interruptions_;
+    waiting_.clear();
+  }
+  emit progress(0);
   gate_.open();
+  if (how == ending::memory_refused) emit memory_refused();
   run_waiting();
   emit progressed();
 }
@@ -94,6 +137,7 @@ void BackgroundWork::run_waiting() {
 }
 
 bool BackgroundWork::wait() {
+  const int interruptions = interruptions_;
   // Inside an action only the work matters: the actions after it wait for it.
   const auto done = [this] { return job_ == nullptr && (running_actions_ || waiting_.empty()); };
   while (!ending_ && !done()) {
@@ -107,7 +151,7 @@ bool BackgroundWork::wait() {
     // Only the program's end stops the loop otherwise: it ends every loop.
     if (!moved_on) ending_ = true;
   }
-  return !ending_;
+  return !ending_ && interruptions == interruptions_;
 }
 
 }  // namespace mosuo

@@ -2,11 +2,15 @@
 // text ① or a load that may take longer than a frame computes on a thread of
 // its own, while the window keeps painting and answering the desktop, and
 // its result is applied on the user-interface thread. Meanwhile the window
-// refuses new input (input_gate.hpp), and a handler reached all the same (a
-// button's release, a screen reader's action) waits its turn: actions run in
-// the order they came, each after the work before it has written its field.
+// refuses new input (input_gate.hpp) but Esc, which stops the work, and a
+// handler reached all the same (a button's release, a screen reader's
+// action) waits its turn: actions run in the order they came, each after the
+// work before it has written its field. Work that runs long enough to be
+// noticed shows how far it has come.
 #pragma once
 
+#include <QBasicTimer>
+#include <QElapsedTimer>
 #include <QObject>
 #include <cstddef>
 #include <deque>
@@ -17,6 +21,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "text/work_watch.hpp"
 #include "window/input_gate.hpp"
 
 namespace mosuo {
@@ -34,46 +39,80 @@ class BackgroundWork : public QObject {
   // thread: the slowest command takes about 10 ms on a megabyte, so
   // the window misses no frame, and short work behaves as it always did.
   static constexpr std::size_t worth_a_thread = std::size_t{1} << 20;
+  // Work that has run this long shows how far it has come, at least this
+  // often; shorter work never shows it.
+  static constexpr int shown_after_ms = 300;
+  static constexpr int shown_every_ms = 50;
 
   // Runs `action` now, or after the actions and the work before it.
   void when_idle(std::function<void()> action);
 
-  // Runs `compute` on `bytes` of input and then `apply` with its result, on
-  // this thread once no other work is under way. `compute` owns what it
-  // reads: it runs away from this thread when `bytes` are many, and what it
-  // captured is freed there too.
+  // Runs `compute(watch)` on `bytes` of input and then `apply` with its
+  // result, on this thread once no other work is under way. `compute` owns
+  // what it reads: it runs away from this thread when `bytes` are many, and
+  // what it captured is freed there too. It tells the watch how far it has
+  // come, and stops where the watch asks it to (Esc): then nothing is
+  // applied. Memory refused to it abandons it alike, and is told
+  // (memory_refused).
   template <class Compute, class Apply>
   void start(std::size_t bytes, Compute compute, Apply apply) {
-    using result = std::invoke_result_t<Compute&>;
+    using result = std::invoke_result_t<Compute&, work_watch*>;
     auto made = std::make_shared<std::optional<result>>();
     start_job(
-        bytes, [compute = std::move(compute), made]() mutable { made->emplace(compute()); },
+        bytes,
+        [compute = std::move(compute), made](work_watch* watch) mutable {
+          made->emplace(compute(watch));
+        },
         [apply = std::move(apply), made]() mutable { apply(std::move(**made)); });
   }
 
   // Whether work computes on a worker now.
   bool under_way() const { return job_ != nullptr; }
 
+  // Stops the work under way: nothing of it is applied, and the actions that
+  // waited for it do not run.
+  void stop();
+
   // Waits, the window painting, until the work under way has been applied,
   // and outside any action until the actions waiting have run too. False
-  // when the program is ending meanwhile: then nothing more runs.
+  // when the work was stopped or abandoned meanwhile, or the program is
+  // ending: then nothing that waited for it runs.
   bool wait();
 
   // For tests: the bytes from which work goes to a worker, and what a worker
   // does before its work (it waits for a latch the test opens).
   void set_threshold_for_tests(std::size_t bytes) { threshold_ = bytes; }
   void set_hold_for_tests(std::function<void()> hold) { hold_ = std::move(hold); }
+  // For tests: how long work runs before it shows its progress and how often
+  // it shows it then, and the fraction past which every work stops as if Esc
+  // were pressed then.
+  void set_progress_timing_for_tests(int after_ms, int every_ms) {
+    shown_after_ms_ = after_ms;
+    shown_every_ms_ = every_ms;
+  }
+  void set_stop_past_for_tests(double fraction) { stop_past_ = fraction; }
 
  signals:
-  // Work was applied and the actions after it have run or wait for more.
+  // Work was applied, or ended without, and the actions after it have run or
+  // wait for more.
   void progressed();
+  // How far the work under way has come, from 0 to 1000, while it has run
+  // long enough to show it; 0 once it ends, however it ends.
+  void progress(int permille);
+  // Work abandoned because memory for it was refused: no field has changed.
+  void memory_refused();
+
+ protected:
+  void timerEvent(QTimerEvent* event) override;
 
  private:
   struct job;
   struct link;  // what a worker and this object share
+  enum class ending { applied, stopped, memory_refused };
 
-  void start_job(std::size_t bytes, std::function<void()> compute, std::function<void()> apply);
-  void finish();
+  void start_job(std::size_t bytes, std::function<void(work_watch*)> compute,
+                 std::function<void()> apply);
+  void finish(ending how);
   void run_waiting();
 
   InputGate gate_;
@@ -83,8 +122,14 @@ class BackgroundWork : public QObject {
   std::deque<std::function<void()>> waiting_;
   bool running_actions_ = false;
   bool ending_ = false;
+  int interruptions_ = 0;  // work stopped or abandoned so far
+  QBasicTimer progress_timer_;
+  QElapsedTimer job_clock_;
   std::size_t threshold_ = worth_a_thread;
   std::function<void()> hold_;
+  int shown_after_ms_ = shown_after_ms;
+  int shown_every_ms_ = shown_every_ms;
+  double stop_past_ = 2;  // never
 };
 
 }  // namespace mosuo

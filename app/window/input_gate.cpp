@@ -33,9 +33,15 @@ bool is_new_press(const QEvent& event) {
   return event.type() == QEvent::KeyPress && !static_cast<const QKeyEvent&>(event).isAutoRepeat();
 }
 
+bool is_escape(const QEvent& event) {
+  return event.type() == QEvent::KeyPress &&
+         static_cast<const QKeyEvent&>(event).key() == Qt::Key_Escape;
+}
+
 }  // namespace
 
-InputGate::InputGate(QWidget& window) : window_(window) {}
+InputGate::InputGate(QWidget& window, std::function<void()> on_escape)
+    : window_(window), on_escape_(std::move(on_escape)) {}
 
 InputGate::~InputGate() {
   if (closed_) open();
@@ -73,6 +79,10 @@ bool InputGate::belongs_to_window(QObject* receiver) const {
 
 bool InputGate::eventFilter(QObject* watched, QEvent* event) {
   if (!starts_something(event->type()) || !belongs_to_window(watched)) return false;
+  if (is_escape(*event)) {
+    on_escape_();
+    return true;
+  }
   if (is_new_press(*event)) QApplication::beep();
   event->ignore();  // a drag over the window sees it refused
   return true;

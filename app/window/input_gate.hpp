@@ -1,6 +1,7 @@
 // While work is under way the window refuses the input that would start
 // something (a key, a button press, a wheel turn, a drop) and shows that it
-// does: the busy cursor, and a beep for each refused press. Input queued for
+// does: the busy cursor, and a beep for each refused press. Esc alone is
+// taken: it stops the work. Input queued for
 // later would act on a window the user has not seen yet (a replaced text, a
 // caret moved to its start); refused input never reaches a half-done state.
 // What ends a gesture begun before the work (a button's release) passes, as
@@ -9,6 +10,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class QWidget;
 
@@ -18,7 +20,7 @@ class InputGate : public QObject {
   Q_OBJECT
 
  public:
-  explicit InputGate(QWidget& window);
+  InputGate(QWidget& window, std::function<void()> on_escape);
   ~InputGate() override;
 
   void close();
@@ -32,6 +34,7 @@ class InputGate : public QObject {
   bool belongs_to_window(QObject* receiver) const;
 
   QWidget& window_;
+  std::function<void()> on_escape_;
   bool closed_ = false;
 };
 

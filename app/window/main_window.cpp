@@ -15,6 +15,7 @@
 #include <utility>  // exchange
 
 #include "controls/group_frame_style.hpp"
+#include "dialogs/dialog_texts.hpp"  // out_of_memory
 #include "controls/transparent_label.hpp"
 #include "controls/wrapping_button.hpp"
 #include "widget/text_field.hpp"
@@ -75,6 +76,14 @@ QWidget* create_control(const control_def& def, QWidget* parent) {
       break;
   }
   return nullptr;
+}
+
+// A new text as most of the work, the rest counting its characters (for the
+// field's index), which runs at the memory's speed.
+template <class Compute>
+text computed(work_watch* watch, Compute compute) {
+  const work_watch::part computing(watch, 0.85, 1);
+  return compute();
 }
 
 // Opening a menu or pressing Alt for the menu bar takes no focus on the
@@ -181,8 +190,18 @@ void MainWindow::connect_controls() {
         connect(button, &QAbstractButton::clicked, this,
                 [this] { work_.when_idle([this] { clear_fields(); }); });
         break;
+      case binding::work_progress:
+        connect(&work_, &BackgroundWork::progress, static_cast<QProgressBar*>(control),
+                &QProgressBar::setValue);
+        break;
     }
   }
+  // Work abandoned for want of memory says so; every field is as it was.
+  connect(&work_, &BackgroundWork::memory_refused, this, [this] {
+    work_.when_idle([this] {
+      notice(texts::out_of_memory, texts::default_caption, notice_buttons::ok, notice_icon::error);
+    });
+  });
   // A file dropped on a field loads into it as the menu's load items do.
   for (const std::string_view name : {source_field, content_field, result_field})
     connect(field(name), &TextField::file_dropped, this, [this, name](const QString& path) {
@@ -293,9 +312,9 @@ void MainWindow::write(std::string_view field_name, text value) {
 }
 
 notice_answer MainWindow::notice(std::string_view text, std::string_view caption,
-                                 notice_buttons buttons) {
+                                 notice_buttons buttons, notice_icon icon) {
   notice_answer answer = notice_answer::cancel;
-  modal([&] { answer = notices_.ask(qs(text), qs(caption), buttons); });
+  modal([&] { answer = notices_.ask(qs(text), qs(caption), buttons, icon); });
   return answer;
 }
 
@@ -345,11 +364,11 @@ void MainWindow::normalise(field_read before) {
   work_.start(
       bytes,
       [before = std::move(before),
-       sense = case_flag_]() mutable -> std::optional<field::indexed_text> {
+       sense = case_flag_](work_watch* watch) mutable -> std::optional<field::indexed_text> {
         const text_view was = before.bytes();
-        text after = command.run({was, {}, sense});
+        text after = computed(watch, [&] { return command.run({was, {}, sense, watch}); });
         if (after == was) return std::nullopt;
-        return TextField::indexed(std::move(after));
+        return TextField::indexed(std::move(after), watch);
       },
       [this](std::optional<field::indexed_text> after) {
         TextField* source = field(source_field);
@@ -372,8 +391,10 @@ void MainWindow::run(const panel_command& command) {
     work_.start(
         bytes,
         [&command, source = std::move(source), content = std::move(content),
-         sense = case_flag_]() mutable {
-          return TextField::indexed(command.run({source.bytes(), content.bytes(), sense}));
+         sense = case_flag_](work_watch* watch) mutable {
+          text result = computed(
+              watch, [&] { return command.run({source.bytes(), content.bytes(), sense, watch}); });
+          return TextField::indexed(std::move(result), watch);
         },
         [this, target = control_of(command.writes)](field::indexed_text result) {
           write(target, std::move(result));

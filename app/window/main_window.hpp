@@ -46,7 +46,8 @@ class MainWindow : public QMainWindow {
   // Shows a notice box and gives the focus back to the control that had it.
   // Cancel when the program ends before the box could show.
   notice_answer notice(std::string_view text, std::string_view caption = texts::default_caption,
-                       notice_buttons buttons = notice_buttons::ok);
+                       notice_buttons buttons = notice_buttons::ok,
+                       notice_icon icon = notice_icon::none);
 
   // Runs a modal box or dialog: the source field's focus loss first, then
   // the window reactivated and the focus back where it was. False when the

@@ -58,9 +58,14 @@ void MainWindow::load_path(std::string_view field_name, const QString& path) {
   const auto bytes = static_cast<std::size_t>(std::max<qint64>(0, QFileInfo(path).size()));
   work_.start(
       bytes,
-      [file = QFile::encodeName(path).toStdString(), read_as = remembered_encoding_] {
-        loaded_file loaded = load_file(file, read_as);
-        field::indexed_text value = TextField::indexed(std::move(loaded.value));
+      [file = QFile::encodeName(path).toStdString(),
+       read_as = remembered_encoding_](work_watch* watch) {
+        loaded_file loaded;
+        {
+          const work_watch::part loading(watch, 0.8, 1);  // the rest counts its characters
+          loaded = load_file(file, read_as, watch);
+        }
+        field::indexed_text value = TextField::indexed(std::move(loaded.value), watch);
         return std::pair(std::move(loaded), std::move(value));
       },
       [this, field_name, path](std::pair<loaded_file, field::indexed_text> loaded) {

@@ -40,6 +40,7 @@ enum class binding {
   unfinished_notice,        // a left press shows the unfinished notice
   case_flag,                // a click sets the case flag to the box's state
   clear_fields,             // a click asks, then empties the three fields
+  work_progress,            // shows how far the window's long work has come
 };
 
 struct control_def {
@@ -109,7 +110,7 @@ inline constexpr auto controls = std::to_array<control_def>({
     {"组合框1", combo_box, "分组框4", 90, 141, 100, 20, "无", compare_items, {}},
     {"按钮3删除重复行", button, "分组框3", 104, 96, 80, 32, "重复行", {}, {}, run_command, "repeated-lines"},
     {"按钮4转换字节集", button, "分组框1", 112, 13, 80, 32, "字节集", {}, {}, run_command, "byte-list"},
-    {"进度条1", progress_bar, {}, 344, 766, 208, 24, {}, {}, {}},
+    {"进度条1", progress_bar, {}, 344, 766, 208, 24, {}, {}, {}, work_progress},
     {"按钮14清除TAB", button, "分组框3", 8, 56, 80, 32, "Tab", {}, {}, run_command, "tab-line-breaks"},
     {"标签3", label, {}, 8, 536, 98, 24, "文本③(处理结果)：", {}, {}},
     {"编辑框3", edit_field, {}, 8, 559, 336, 232, {}, {}, "标签3"},

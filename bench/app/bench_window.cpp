@@ -49,7 +49,8 @@ using mosuo::text;
 
 class answer_ok final : public mosuo::notice_box {
  public:
-  mosuo::notice_answer ask(const QString&, const QString&, mosuo::notice_buttons) override {
+  mosuo::notice_answer ask(const QString&, const QString&, mosuo::notice_buttons,
+                           mosuo::notice_icon) override {
     return mosuo::notice_answer::ok;
   }
 };

@@ -24,6 +24,7 @@ struct shown_notice {
   QString text;
   QString caption;
   notice_buttons buttons;
+  notice_icon icon;
 };
 
 class scripted_notices final : public notice_box {
@@ -32,8 +33,9 @@ class scripted_notices final : public notice_box {
   std::deque<notice_answer> answers;  // OK once they run out
   std::function<void()> while_open;   // runs while the box would be up
 
-  notice_answer ask(const QString& text, const QString& caption, notice_buttons buttons) override {
-    shown.push_back({text, caption, buttons});
+  notice_answer ask(const QString& text, const QString& caption, notice_buttons buttons,
+                    notice_icon icon) override {
+    shown.push_back({text, caption, buttons, icon});
     if (while_open) while_open();
     if (answers.empty()) return notice_answer::ok;
     const notice_answer answer = answers.front();

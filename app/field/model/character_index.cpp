@@ -43,16 +43,19 @@ walked walk(const text_ref& text, walked from, std::int64_t to) {
 
 }  // namespace
 
-character_index::character_index(const text_ref& text) {
-  extend_to_end(text, marks_.back());
+character_index::character_index(const text_ref& text, work_watch* watch) {
+  extend_to_end(text, marks_.back(), watch);
 }
 
-void character_index::extend_to_end(const text_ref& text, mark from) {
+void character_index::extend_to_end(const text_ref& text, mark from, work_watch* watch) {
   const std::int64_t size = text.bytes.size();
+  work_watch::part progress(watch, 1.0, static_cast<std::size_t>(size - from.place));
   walked at{from.place, from.offset};
   while (at.place < size) {
+    const std::int64_t before = at.place;
     at = walk(text, at, at.place + spacing);
     if (at.place < size) marks_.push_back({at.place, at.offset});
+    progress.passed(static_cast<std::size_t>(at.place - before));
   }
   count_ = at.offset;
 }
@@ -114,10 +117,11 @@ void character_index::edited(const text_ref& text, std::int64_t at, std::int64_t
   extend_to_end(text, marks_.back());
 }
 
-indexed_text with_character_index(std::string&& bytes, const code_page_map& map) {
+indexed_text with_character_index(std::string&& bytes, const code_page_map& map,
+                                  work_watch* watch) {
   piece_buffer buffer;
   buffer.assign(std::move(bytes));
-  character_index characters(text_ref{buffer, map});
+  character_index characters(text_ref{buffer, map}, watch);
   return {buffer.take(), std::move(characters)};
 }
 

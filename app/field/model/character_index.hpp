@@ -15,6 +15,7 @@
 
 #include "model/code_page_map.hpp"
 #include "model/stepping.hpp"
+#include "text/work_watch.hpp"
 
 namespace mosuo::field {
 
@@ -24,7 +25,8 @@ class character_index {
 
   // The empty text's.
   character_index() = default;
-  explicit character_index(const text_ref& text);
+  // A text's, the watch told of each mark.
+  explicit character_index(const text_ref& text, work_watch* watch = nullptr);
 
   std::int64_t count() const { return count_; }
   // The steps before `place` (clamped to the text); a place inside a step
@@ -51,7 +53,7 @@ class character_index {
     std::int64_t offset;  // the steps before it
   };
   // Marks on from `from`, the last mark, to the text's end, and the count.
-  void extend_to_end(const text_ref& text, mark from);
+  void extend_to_end(const text_ref& text, mark from, work_watch* watch = nullptr);
 
   std::vector<mark> marks_{{0, 0}};  // ascending; the first at the start
   std::int64_t count_ = 0;
@@ -62,6 +64,7 @@ struct indexed_text {
   std::string bytes;
   character_index characters;
 };
-indexed_text with_character_index(std::string&& bytes, const code_page_map& map);
+indexed_text with_character_index(std::string&& bytes, const code_page_map& map,
+                                  work_watch* watch = nullptr);
 
 }  // namespace mosuo::field

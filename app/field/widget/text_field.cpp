@@ -94,8 +94,8 @@ void TextField::write_in_place(field::indexed_text&& value) {
   viewport()->update();
 }
 
-field::indexed_text TextField::indexed(std::string&& value) {
-  return field::with_character_index(std::move(value), field::gbk_map());
+field::indexed_text TextField::indexed(std::string&& value, work_watch* watch) {
+  return field::with_character_index(std::move(value), field::gbk_map(), watch);
 }
 
 void TextField::set_selection(field::selection selected) {

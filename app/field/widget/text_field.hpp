@@ -45,8 +45,9 @@ class TextField : public QAbstractScrollArea {
   void write_in_place(field::indexed_text&& value);
   void write_in_place(std::string&& value) { write_in_place(indexed(std::move(value))); }
   // A value with its index of character offsets, made on the thread that
-  // computes it, so that writing it costs the window no walk through it.
-  static field::indexed_text indexed(std::string&& value);
+  // computes it, so that writing it costs the window no walk through it; the
+  // watch is told of each step.
+  static field::indexed_text indexed(std::string&& value, work_watch* watch = nullptr);
 
   const field::field_document& document() const { return *document_; }
   field::selection selection() const { return selection_; }
