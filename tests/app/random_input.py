@@ -171,7 +171,9 @@ class Session:
 
     def start(self):
         env = dict(os.environ, QT_QPA_PLATFORM="xcb", QT_IM_MODULE="fcitx", LANG="C.UTF-8",
-                   ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1",
+                   # whole stacks through Qt's libraries, which keep no frame pointers,
+                   # so that a leak is told with the library that made it
+                   ASAN_OPTIONS="allocator_may_return_null=1:detect_leaks=1:fast_unwind_on_malloc=0",
                    LSAN_OPTIONS=f"suppressions={self.source_dir}/tests/lsan.supp")
         with open(self.program_log, "a") as out:
             out.write(f"--- start {self.starts + 1}\n")
