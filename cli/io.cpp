@@ -34,7 +34,8 @@ std::optional<input_start> read_start(int fd, std::size_t size, bool fill) {
 }
 
 stream_end stream_command(const stream_form& form, const input_start& start, int in, int out,
-                          std::size_t block_size, encoded_io* encoded) {
+                          std::size_t block_size, encoded_io* encoded,
+                          std::atomic<std::uint64_t>* passed) {
   const auto block = std::make_unique_for_overwrite<char[]>(block_size);
   text_stream stream(form);
   std::string gbk, converted;  // kept, as large as the largest block needed
@@ -47,6 +48,7 @@ stream_end stream_command(const stream_form& form, const input_start& start, int
       piece = {block.get(), *got};
       last = *got == 0;
     }
+    if (passed) passed->fetch_add(piece.size(), std::memory_order_relaxed);
     if (encoded) {
       gbk.clear();
       encoded->input(piece, last, gbk);

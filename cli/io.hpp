@@ -2,7 +2,9 @@
 // and output in large writes. Whole inputs are read by whole_input.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,7 +35,9 @@ enum class stream_end { done, read_failed, write_failed };
 // into one buffer of `block_size` bytes, again and again, to `out` as soon as
 // it has it, until the input or its text ends. With `encoded`, the input is
 // converted to GBK as it is read and the output back as it is written.
+// `passed`, where given, counts the input bytes read so far.
 stream_end stream_command(const stream_form& form, const input_start& start, int in, int out,
-                          std::size_t block_size, encoded_io* encoded = nullptr);
+                          std::size_t block_size, encoded_io* encoded = nullptr,
+                          std::atomic<std::uint64_t>* passed = nullptr);
 
 }  // namespace mosuo::cli

@@ -2,13 +2,16 @@
 // window. Reads text ① from a file or standard input, writes exactly the
 // bytes the command would write into its field; with --encoding, texts in
 // UTF-8 or UTF-16 are converted to GBK first and the result back after.
-#include <fcntl.h>   // open
-#include <unistd.h>  // close, STDIN_FILENO, STDOUT_FILENO
+#include <fcntl.h>     // open
+#include <sys/stat.h>  // fstat: the size of a regular input
+#include <unistd.h>    // close, STDIN_FILENO, STDOUT_FILENO
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>  // getenv, strtoull
 #include <cstring>  // strerror
+#include <new>      // bad_alloc
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +19,7 @@
 #include "cli/encoded_io.hpp"
 #include "cli/io.hpp"
 #include "cli/piece_writer.hpp"
+#include "cli/progress_line.hpp"
 #include "files/whole_input.hpp"
 #include "support/fatal_policy.hpp"
 #include "text/bytes.hpp"  // text_size
@@ -35,7 +39,8 @@ constexpr std::size_t default_block_size = std::size_t{1} << 18;
 
 void print_help() {
   std::printf(
-      "Usage: mosuo-cli COMMAND [--case-sensitive] [--content FILE] [--encoding ENC] [FILE]\n"
+      "Usage: mosuo-cli COMMAND [--case-sensitive] [--content FILE] [--encoding ENC] [--progress]\n"
+      "                 [FILE]\n"
       "Runs one of 墨梭's commands on GBK text and writes the result, byte for byte,\n"
       "to standard output. Text 1 is FILE, or standard input without FILE; the\n"
       "input ends at its first zero byte (U+0000 when converted).\n\n"
@@ -58,10 +63,14 @@ void print_help() {
       "                    with a character of several bytes, else gbk). Characters\n"
       "                    GBK cannot hold and malformed bytes become \"?\", counted on\n"
       "                    standard error. Byte lists and hex dumps are of GBK bytes.\n"
+      "  --progress        a line on standard error, where it is a terminal, saying\n"
+      "                    how far the command has come: bytes done (of the input's\n"
+      "                    size where it is known), throughput, time left\n"
       "  --help            show this help\n"
       "  --version         show the version\n\n"
-      "Exit status: 0 on success, 1 if the output cannot be written, 2 on bad use\n"
-      "or an unreadable input.\n");
+      "Exit status: 0 on success, 1 if the output cannot be written or memory for\n"
+      "the command is refused (after what it has written), 2 on bad use or an\n"
+      "unreadable input.\n");
 }
 
 // The one line that bad use or an unreadable input prints.
@@ -145,6 +154,14 @@ std::string_view text_of(const whole_input& input) {
   return input.view().substr(0, text_size(input.view()));
 }
 
+// The size of an input that is a regular file; nothing for a pipe or a
+// terminal.
+std::optional<std::uint64_t> regular_size(int fd) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+  return static_cast<std::uint64_t>(info.st_size);
+}
+
 // The tests set the block size small, so that every edge falls between blocks.
 std::size_t block_size() {
   const char* set = std::getenv("MOSUO_CLI_BLOCK_SIZE");
@@ -166,6 +183,7 @@ int run(int argc, char** argv) {
   case_sense sense = case_sense::ascii_folded;
   std::optional<encoding> chosen;  // none: GBK, and a line when an input looks otherwise
   bool options_done = false;
+  bool show_progress = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (!options_done && arg == "--help") {
@@ -180,6 +198,8 @@ int run(int argc, char** argv) {
       options_done = true;
     } else if (!options_done && arg == "--case-sensitive") {
       sense = case_sense::exact;
+    } else if (!options_done && arg == "--progress") {
+      show_progress = true;
     } else if (!options_done && (arg == "--content" || arg.starts_with("--content="))) {
       if (arg == "--content" && i + 1 == argc) return fail("--content needs a FILE");
       content_path = arg == "--content" ? std::string(argv[++i]) : std::string(arg.substr(10));
@@ -242,9 +262,13 @@ int run(int argc, char** argv) {
     std::optional<cli::encoded_io> encoded;
     if (const encoding e = read_as(chosen, start->bytes, start->ends); e != encoding::gbk)
       encoded.emplace(e);
+    std::atomic<std::uint64_t> passed{0};
+    std::optional<cli::progress_line> progress;
+    if (show_progress) progress.emplace(regular_size(source), [&] { return passed.load(); });
     const cli::stream_end end =
         cli::stream_command(*command->streams, *start, source, STDOUT_FILENO, block_size(),
-                            encoded ? &*encoded : nullptr);
+                            encoded ? &*encoded : nullptr, &passed);
+    progress.reset();
     switch (end) {
       case cli::stream_end::done:
         if (encoded) tell_replaced(encoded->replaced_in(), encoded->replaced_out());
@@ -280,15 +304,24 @@ int run(int argc, char** argv) {
       content && command->reads_content
           ? text_in(*content_path, *content, content_gbk, content_encoded)
           : text_view();
-  const command_input input{source_text, content_text, sense};
+  work_watch watch;
+  const command_input input{source_text, content_text, sense, &watch};
+  std::optional<cli::progress_line> progress;
+  if (show_progress) {
+    progress.emplace(source_text.size(), [&watch, size = source_text.size()] {
+      return static_cast<std::uint64_t>(watch.fraction() * static_cast<double>(size));
+    });
+  }
   // a result made of pieces of text ① is written from them, unless it must be
   // converted back first
   if (command->in_pieces && !source_encoded) {
     const int status = write_in_pieces(*command, input);
+    progress.reset();
     tell_replaced(replaced, 0);
     return status;
   }
   const text result = command->run(input);
+  progress.reset();
   std::string converted;
   if (source_encoded) source_encoded->output(result, true, converted);
   if (!cli::write_all(STDOUT_FILENO, source_encoded ? converted : result)) return output_failure();
@@ -298,7 +331,16 @@ int run(int argc, char** argv) {
 
 }  // namespace
 
+// Memory refused to the command ends it with a line and status 1, after
+// what it has written.
 int main(int argc, char** argv) {
   mosuo::install_fatal_policy(mosuo::tell_on_standard_error);
-  return run(argc, argv);
+  const mosuo::refused_memory_throws refusals_end_the_command;
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("mosuo-cli: out of memory: the system refused the memory the command needs\n",
+               stderr);
+    return output_failed;
+  }
 }

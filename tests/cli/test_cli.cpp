@@ -2,6 +2,7 @@
 #include <fcntl.h>  // open, fcntl
 #include <gtest/gtest.h>
 #include <poll.h>          // poll
+#include <pty.h>           // forkpty: standard error on a terminal
 #include <sys/resource.h>  // rusage
 #include <sys/wait.h>      // waitpid, wait4, WEXITSTATUS
 #include <unistd.h>        // getpid, fork, pipe
@@ -512,6 +513,67 @@ TEST_F(MosuoCli, ALargeUtf8InputStreamsInConstantMemory) {
   EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
   // ru_maxrss in KiB: the program and its blocks, never the 96 MB that passed
   EXPECT_LT(usage.ru_maxrss, 32 << 10);
+}
+
+// --progress draws on a terminal: a line redrawn as the input arrives,
+// erased at the end, the output unchanged; elsewhere it draws nothing.
+TEST_F(MosuoCli, ProgressIsALineOnATerminalErasedAtTheEnd) {
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const std::string out = (dir_ / "stdout").string();
+  int terminal = -1;
+  const pid_t pid = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {  // standard error stays the terminal
+    ::dup2(input[0], 0);
+    ::close(input[1]);  // the input ends once the test closes its end
+    const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(fd, 1);
+    ::execl(MOSUO_CLI, MOSUO_CLI, "--progress", "upper", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  // the input arrives over half a second, so that the line is drawn
+  const std::string piece(256 * 1024, 'a');
+  std::thread writer([&] {
+    for (int k = 0; k < 20; ++k) {
+      if (::write(input[1], piece.data(), piece.size()) < 0) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    ::close(input[1]);
+  });
+  std::string drawn;
+  for (char buffer[4096];;) {
+    const ssize_t n = ::read(terminal, buffer, sizeof buffer);  // EIO once the child has ended
+    if (n <= 0) break;
+    drawn.append(buffer, static_cast<std::size_t>(n));
+  }
+  writer.join();
+  int raw = 0;
+  ::waitpid(pid, &raw, 0);
+  ::close(terminal);
+  EXPECT_EQ(WEXITSTATUS(raw), 0);
+  EXPECT_NE(drawn.find(" MiB, "), std::string::npos) << drawn;
+  EXPECT_NE(drawn.find("/s"), std::string::npos) << drawn;
+  EXPECT_TRUE(drawn.ends_with("\r\033[K")) << drawn;
+  EXPECT_EQ(slurp(out), std::string(20 * piece.size(), 'A'));
+
+  const outcome piped = run("--progress upper", "abc");
+  EXPECT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.out, "ABC");
+  EXPECT_EQ(piped.err, "");
+}
+
+// Memory refused to the command ends the tool with a line and status 1.
+TEST_F(MosuoCli, RefusedMemoryEndsTheCommandWithALineAndStatusOne) {
+  // 64 MB of input under an address space of 150 MB, which the program
+  // (40 MB) and its mapped input fit in, but not a result as long again
+  const std::string input = file("large", std::string(std::size_t{64} << 20, 'a'));
+  const outcome refused = shell("ulimit -v 150000; " + cli + "tab-line-breaks '" + input + "'");
+  EXPECT_EQ(refused.status, 1) << refused.err;
+  EXPECT_EQ(refused.err,
+            "mosuo-cli: out of memory: the system refused the memory the command needs\n");
+  EXPECT_EQ(refused.out, "");
 }
 
 }  // namespace

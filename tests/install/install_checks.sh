@@ -15,7 +15,7 @@ app_data=$([[ $app_data =~ ^(1|ON|TRUE|YES)$ ]] && echo 1 || echo 0)
 
 export LC_ALL=C.UTF-8
 app_id=org.mosuo.Mosuo
-cli_options=(--case-sensitive --content --encoding --help --version)
+cli_options=(--case-sensitive --content --encoding --progress --help --version)
 icon_sizes=(16 24 32 48 64 128 256)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -165,18 +165,19 @@ case $check in
 mosuo-cli |byte-list delete-text from-byte-list full-width hex line-breaks lower repeated-chars repeated-lines spaces tab-line-breaks upper
 mosuo-cli re|repeated-chars repeated-lines
 mosuo-cli f|from-byte-list full-width
-mosuo-cli -|--case-sensitive --content --encoding --help --version
-mosuo-cli --case-sensitive -|--content --encoding
+mosuo-cli -|--case-sensitive --content --encoding --help --progress --version
+mosuo-cli --case-sensitive -|--content --encoding --progress
 mosuo-cli --case-sensitive |byte-list delete-text from-byte-list full-width hex line-breaks lower repeated-chars repeated-lines spaces tab-line-breaks upper
 mosuo-cli --content cut.txt d|delete-text
-mosuo-cli hex -|--case-sensitive --content --encoding
-mosuo-cli hex --case-sensitive -|--content --encoding
-mosuo-cli hex --content=cut.txt -|--case-sensitive --encoding
+mosuo-cli hex -|--case-sensitive --content --encoding --progress
+mosuo-cli hex --case-sensitive -|--content --encoding --progress
+mosuo-cli hex --progress -|--case-sensitive --content --encoding
+mosuo-cli hex --content=cut.txt -|--case-sensitive --encoding --progress
 mosuo-cli hex --encoding |auto gbk utf-16 utf-8
 mosuo-cli -e utf|utf-16 utf-8
-mosuo-cli hex --encoding=utf-8 -|--case-sensitive --content
+mosuo-cli hex --encoding=utf-8 -|--case-sensitive --content --progress
 mosuo-cli --encoding utf-8 |byte-list delete-text from-byte-list full-width hex line-breaks lower repeated-chars repeated-lines spaces tab-line-breaks upper
-mosuo-cli hex -e utf-8 -|--case-sensitive --content
+mosuo-cli hex -e utf-8 -|--case-sensitive --content --progress
 mosuo-cli hex -e utf-8 in|input.txt
 mosuo-cli hex -- -|
 mosuo-cli hex -- in|input.txt
@@ -202,7 +203,7 @@ CASES
     for command in $commands; do  # each one it lists runs
       printf 'AB' | "$tool" "$command" --content /dev/null >/dev/null || fail "mosuo-cli $command failed"
     done
-    for word in --case-sensitive --content --encoding; do
+    for word in --case-sensitive --content --encoding --progress; do
       grep -qw -- "$word" <<<"$help" || fail "mosuo-cli --help does not mention $word"
     done
     "$tool" --version | grep -qF "$version" || fail "mosuo-cli --version does not print $version"
