@@ -1,6 +1,7 @@
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
 #include "text/stream.hpp"
+#include "text/written_text.hpp"
 
 namespace mosuo {
 namespace {
@@ -67,20 +68,18 @@ std::size_t stretch_end(text_view list, std::size_t at) {
 text from_byte_list(text_view source, work_watch* watch) {
   work_watch::part progress(watch, 1.0, source.size());
   // each byte needs a digit and a comma but the last; the kernel writes
-  // sixteen bytes at a time. The room is made at once: its zeros are a pass
-  // over half the list's length.
-  text out(source.size() / 2 + 1 + 16, '\0');
-  char* end = out.data();
+  // sixteen bytes at a time. The room is made a stretch ahead (written_text.hpp).
+  text_writer out(source.size() / 2 + 1 + 16);
   for (std::size_t at = 0;;) {
     const std::size_t stretch = stretch_end(source, at);
     bool ended = false;
-    end = active_kernels().read_byte_list(source.substr(at, stretch - at), end, ended);
+    out.written_to(active_kernels().read_byte_list(source.substr(at, stretch - at),
+                                                   out.room((stretch - at) / 2 + 1 + 16), ended));
     if (ended || stretch == source.size()) break;
     progress.passed(stretch - at);
     at = stretch;
   }
-  out.resize(static_cast<std::size_t>(end - out.data()));
-  return out;
+  return std::move(out).finish();
 }
 
 namespace {

@@ -92,6 +92,10 @@ std::size_t for_each_line_break(text_view text, char* folded, work_watch::part& 
   return walk.low_second_bytes_end;
 }
 
+// Kept bytes are handed over in pieces of at least this many, or fewer where
+// a repeated line ends them.
+constexpr std::size_t handed_over_at_least = 16 * work_watch::step;
+
 // The CRs are counted this many bytes at a time, between two looks at the
 // watch.
 constexpr std::size_t counted_at_once = 4 * work_watch::step;
@@ -153,8 +157,16 @@ void keep_first_lines(text_view source, const piece_sink& piece, work_watch* wat
   constexpr std::size_t lookahead = 16;
   line queue[lookahead];
   std::size_t queued = 0, next = 0;
+  // A long run of kept bytes goes out as the walk passes it, not at its end:
+  // the sink's writing is spread over the walk and its looks at the watch.
   auto decide = [&](const line& l) {
-    if (earlier.insert(l.start, l.length, l.hash)) return;
+    if (earlier.insert(l.start, l.length, l.hash)) {
+      if (const std::size_t end = l.start + l.length; end - kept_from >= handed_over_at_least) {
+        piece(source.substr(kept_from, end - kept_from));
+        kept_from = end;
+      }
+      return;
+    }
     if (l.start > kept_from) piece(source.substr(kept_from, l.start - kept_from));
     kept_from = l.start + l.length;
   };

@@ -1,7 +1,8 @@
 // Each button's whole path on a large text ①, in the real window: the click,
 // reading the fields, the command, writing the result field and its first
-// paint, with each step timed on its own as well, and the slowest answer the
-// fields then give a screen reader or an input method; and, for the largest size,
+// paint, with each step timed on its own as well, the slowest answer the
+// fields then give a screen reader or an input method, and the path stopped
+// by Esc (the first progress shown, Esc to idle); and, for the largest size,
 // loading text ① through "载入文本1", typing into it, its byte list in text ③
 // (Ctrl+End, dragging the scroll bar) and the memory of the whole process;
 // the load also of the text as a UTF-8 file, converted, with its peak memory.
@@ -256,6 +257,42 @@ timed click_and_paint(MainWindow& window, const char* button, std::string_view t
   });
 }
 
+// What stopping a path with Esc costs: the seconds from the click to the
+// first progress the window shows, and from Esc, pressed once the work has
+// shown progress or half a second has passed, to the window idle again.
+struct stopped {
+  double first_progress = -1;  // none shown
+  double esc_to_idle = -1;     // the work ended before Esc
+  bool fields_kept = true;
+};
+stopped click_and_escape(MainWindow& window, const char* button, std::string_view target) {
+  const text before = window.read(target);
+  auto* widget = qobject_cast<QWidget*>(window.control(button));
+  stopped figures;
+  QElapsedTimer since_click;
+  const QMetaObject::Connection told =
+      QObject::connect(&window.work(), &mosuo::BackgroundWork::progress, [&](int permille) {
+        if (permille > 0 && figures.first_progress < 0) figures.first_progress = seconds(since_click);
+      });
+  since_click.start();
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                    widget->mapTo(&window, widget->rect().center()));
+  while (window.work().under_way() && figures.first_progress < 0 && since_click.elapsed() < 500)
+    QTest::qWait(1);
+  if (window.work().under_way()) {
+    QElapsedTimer since_escape;
+    since_escape.start();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    while (window.work().under_way())
+      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
+    figures.esc_to_idle = seconds(since_escape);
+    figures.fields_kept = window.read(target) == before;
+  }
+  QObject::disconnect(told);
+  window.work().wait();
+  return figures;
+}
+
 // A byte list broken into lines after every 16th number, as one is pasted:
 // the numbers skip the line breaks, and no line outgrows a field.
 text in_lines(const text& byte_list) {
@@ -276,9 +313,9 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
   const text content = mosuo::bench::rare_sub_text;
   std::printf("\n== text ①: %zu MB of corpus (%zu bytes)\n", megabytes, corpus.size());
-  std::printf("%-14s %-22s %7s %8s %8s %7s | %7s %7s %7s %7s  %s\n", "button",
-              "whole s (min-max)", "late ms", "faults", "kernel s", "ask ms", "read", "command",
-              "write", "paint", "result bytes  (the slowest question)");
+  std::printf("%-14s %-22s %7s %8s %8s %7s %7s %7s | %7s %7s %7s %7s  %s\n", "button",
+              "whole s (min-max)", "late ms", "faults", "kernel s", "ask ms", "shown s", "Esc ms",
+              "read", "command", "write", "paint", "result bytes  (the slowest question)");
   for (const button_case& button : buttons()) {
     if (!only.isEmpty() && !only.contains(button.caption)) continue;
     const bool reads_byte_list =
@@ -286,6 +323,7 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
     const text& source = reads_byte_list ? byte_list : corpus;
     std::vector<double> whole, read_s, command_s, write_s, paint_s, faults, kernel_s;
     double late_ms = 0;  // the worst of the runs
+    std::vector<double> first_progress, esc_to_idle;
     question asked;      // the slowest answer to a screen reader or an input method after it
     std::size_t result_size = 0;
     // Both paths start from the same fields: the target's old value freed
@@ -307,6 +345,16 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       kernel_s.push_back(clicked.kernel.seconds);
       result_size = window.read(button.target).size();
       settle();
+
+      // The same path stopped by Esc once it shows its progress.
+      if (button.command != nullptr) {
+        prepare();
+        const stopped figures = click_and_escape(window, button.name, button.target);
+        if (!figures.fields_kept) std::printf("%s: Esc left its field changed\n", button.name);
+        if (figures.first_progress >= 0) first_progress.push_back(figures.first_progress);
+        if (figures.esc_to_idle >= 0) esc_to_idle.push_back(figures.esc_to_idle * 1000);
+        settle();
+      }
 
       // The same path step by step, as the handler takes it: the field read
       // as a snapshot, and let go before the result moves in.
@@ -331,10 +379,14 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       QApplication::sync();
       paint_s.push_back(seconds(timer));
     }
-    std::printf("%-14s %-22s %7.0f %8.0f %8.2f %7.1f | %7.2f %7.2f %7.2f %7.2f  %zu  (%s)\n",
-                qPrintable(button.caption), spread(whole).c_str(), late_ms, median(faults),
-                median(kernel_s), asked.ms, median(read_s), median(command_s), median(write_s),
-                median(paint_s), result_size, asked.asked.c_str());
+    const auto worst = [](const std::vector<double>& values) {
+      return values.empty() ? -1.0 : *std::max_element(values.begin(), values.end());
+    };
+    std::printf(
+        "%-14s %-22s %7.0f %8.0f %8.2f %7.1f %7.2f %7.0f | %7.2f %7.2f %7.2f %7.2f  %zu  (%s)\n",
+        qPrintable(button.caption), spread(whole).c_str(), late_ms, median(faults),
+        median(kernel_s), asked.ms, worst(first_progress), worst(esc_to_idle), median(read_s),
+        median(command_s), median(write_s), median(paint_s), result_size, asked.asked.c_str());
     std::fflush(stdout);
   }
   window.write(mosuo::source_field, mosuo::text());
