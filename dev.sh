@@ -24,7 +24,8 @@ packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmar
           # GTK 3 the window a file is dragged from, wl-clipboard a Wayland program's paste
           qt6-wayland weston mutter xwayland pipewire wireplumber gstreamer1.0-pipewire
           gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good gir1.2-gtk-3.0
-          wl-clipboard)
+          wl-clipboard
+          util-linux)  # prlimit limits the running program's memory: memory_end_to_end.sh
 
 install_missing() {
   local missing=() p
