@@ -27,6 +27,7 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <climits>  // INT_MAX
 #include <cstdio>
 #include <cstdlib>  // getenv, setenv
 #include <ctime>    // clock: the processor time of the process
@@ -209,7 +210,7 @@ question slowest_question(MainWindow& window) {
     const std::string in = " of " + std::string(name);
     int count = 0;
     timed_ms("characterCount" + in, [&] { count = text->characterCount(); });
-    for (const int at : {0, count / 2, count, count + 1}) {
+    for (const int at : {0, count / 2, count, count == INT_MAX ? count : count + 1}) {
       const std::string there = "(" + std::to_string(at) + ")" + in;
       int start = 0;
       int end = 0;
@@ -265,19 +266,20 @@ struct stopped {
   double esc_to_idle = -1;     // the work ended before Esc
   bool fields_kept = true;
 };
-stopped click_and_escape(MainWindow& window, const char* button, std::string_view target) {
+// Starts the work with `start`, and stops it so; `target` is the field it
+// would write.
+template <class Start>
+stopped start_and_escape(MainWindow& window, std::string_view target, Start start) {
   const text before = window.read(target);
-  auto* widget = qobject_cast<QWidget*>(window.control(button));
   stopped figures;
-  QElapsedTimer since_click;
+  QElapsedTimer since_start;
   const QMetaObject::Connection told =
       QObject::connect(&window.work(), &mosuo::BackgroundWork::progress, [&](int permille) {
-        if (permille > 0 && figures.first_progress < 0) figures.first_progress = seconds(since_click);
+        if (permille > 0 && figures.first_progress < 0) figures.first_progress = seconds(since_start);
       });
-  since_click.start();
-  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
-                    widget->mapTo(&window, widget->rect().center()));
-  while (window.work().under_way() && figures.first_progress < 0 && since_click.elapsed() < 500)
+  since_start.start();
+  start();
+  while (window.work().under_way() && figures.first_progress < 0 && since_start.elapsed() < 500)
     QTest::qWait(1);
   if (window.work().under_way()) {
     QElapsedTimer since_escape;
@@ -291,6 +293,14 @@ stopped click_and_escape(MainWindow& window, const char* button, std::string_vie
   QObject::disconnect(told);
   window.work().wait();
   return figures;
+}
+
+stopped click_and_escape(MainWindow& window, const char* button, std::string_view target) {
+  auto* widget = qobject_cast<QWidget*>(window.control(button));
+  return start_and_escape(window, target, [&] {
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {},
+                      widget->mapTo(&window, widget->rect().center()));
+  });
 }
 
 // A byte list broken into lines after every 16th number, as one is pasted:
@@ -527,6 +537,20 @@ bool time_load(answer_ok& notices, answer_path& files, load_figures& figures) {
   return true;
 }
 
+// One "载入文本1" in a window of its own, stopped by Esc once it shows its
+// progress or half a second has passed: the first progress shown and Esc to
+// the window idle, with text ① empty still.
+stopped load_and_escape(answer_ok& notices, answer_path& files) {
+  MainWindow window(notices, files);
+  window.show_at_start();
+  if (!QTest::qWaitForWindowExposed(&window)) return {};
+  settle();
+  return start_and_escape(window, mosuo::source_field, [&] {
+    window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
+                                  &mosuo::menu_row::caption));
+  });
+}
+
 // The corpus as a GBK file and as a UTF-8 file, loaded as GBK, as UTF-8 and
 // by detection, the kinds taking turns so that each meets the same noise.
 void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
@@ -563,6 +587,12 @@ void measure_loads(answer_ok& notices, answer_path& files, const text& corpus) {
         median(load.figures.processor), load.figures.peak_above,
         static_cast<double>(load.file_size) / mosuo::bench::megabyte,
         static_cast<double>(corpus.size()) / mosuo::bench::megabyte);
+    files.path = load.path;
+    files.read_as = load.read_as;
+    const stopped escaped = load_and_escape(notices, files);
+    std::printf("  stopped by Esc: first progress shown after %.2f s, Esc to idle %.0f ms%s\n",
+                escaped.first_progress, escaped.esc_to_idle * 1000,
+                escaped.fields_kept ? "" : ", text ① changed");
   }
   files.path = gbk_path;
   files.read_as = mosuo::encoding::gbk;
