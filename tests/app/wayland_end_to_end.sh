@@ -17,6 +17,8 @@
 set -euo pipefail
 program=$(realpath "$1")
 here=$(dirname "$(realpath "$0")")
+# a desktop's session names no platform; the test runner's headless one is not it
+unset QT_QPA_PLATFORM
 
 source "$here/xvfb_session.sh" dbus-daemon convert xclip wl-paste fcitx5 fcitx5-remote /usr/bin/python3
 source "$here/wayland_session.sh"
