@@ -115,6 +115,35 @@ void command_repeated_lines_case_sensitive(benchmark::State& state) {
     return delete_repeated_lines(t, case_sense::exact, watch);
   });
 }
+// The same over the corpora whose lines repeat (bench/corpus.hpp), one for
+// each mix the arguments after the size name: the share of lines repeated,
+// the lines' length and whether they are hanzi.
+const std::string& repeating_input(const benchmark::State& state) {
+  return repeating_corpus(static_cast<std::size_t>(state.range(0)) * megabyte,
+                          {static_cast<int>(state.range(1)),
+                           static_cast<std::size_t>(state.range(2)), state.range(3) != 0});
+}
+template <typename Run>
+void measure_mix(benchmark::State& state, Run run) {
+  const std::string& t = repeating_input(state);
+  for (auto _ : state) benchmark::DoNotOptimize(run(t));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
+}
+void mix_repeated_characters(benchmark::State& state) {
+  measure_mix(state, [](const std::string& t) {
+    return delete_repeated_characters(t, case_sense::ascii_folded);
+  });
+}
+void mix_repeated_lines(benchmark::State& state) {
+  measure_mix(state, [](const std::string& t) {
+    return delete_repeated_lines(t, case_sense::ascii_folded);
+  });
+}
+void mix_repeated_lines_case_sensitive(benchmark::State& state) {
+  measure_mix(state,
+              [](const std::string& t) { return delete_repeated_lines(t, case_sense::exact); });
+}
+
 void command_byte_list(benchmark::State& state) {
   measure_command(state, to_byte_list);
 }
@@ -166,6 +195,21 @@ void command_sizes(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMillisecond);
 }
 
+// Every repeat mix at every corpus size from `Smallest` megabytes on:
+// 0, 50 and 90 % of the lines repeated, lines of about 10 and 1000 bytes,
+// ASCII and hanzi.
+template <std::int64_t Smallest = 1>
+void mix_sizes(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t size : corpus_megabytes()) {
+    if (size < Smallest) continue;
+    for (const std::int64_t repeated : {0, 50, 90})
+      for (const std::int64_t line : {10, 1000})
+        for (const std::int64_t chinese : {0, 1}) b->Args({size, repeated, line, chinese});
+  }
+  b->ArgNames({"", "repeated", "line", "hanzi"});
+  b->Unit(benchmark::kMillisecond);
+}
+
 BENCHMARK(yardstick_memchr)->Apply(corpus_sizes);
 BENCHMARK(yardstick_memcpy)->Apply(corpus_sizes);
 BENCHMARK(find_rare)->Apply(corpus_sizes);
@@ -187,6 +231,9 @@ BENCHMARK(command_hex)->Apply(command_sizes);
 BENCHMARK(command_upper)->Apply(command_sizes);
 BENCHMARK(command_lower)->Apply(command_sizes);
 BENCHMARK(command_full_width)->Apply(command_sizes);
+BENCHMARK(mix_repeated_characters)->Apply(mix_sizes);
+BENCHMARK(mix_repeated_lines)->Apply(mix_sizes);
+BENCHMARK(mix_repeated_lines_case_sensitive)->Apply(mix_sizes);
 
 // Passes every run on to the reporter the format asks for, with the counter
 // percent_of_memcpy added: its throughput as a share of memcpy's over a

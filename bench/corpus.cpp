@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 namespace mosuo::bench {
 namespace {
@@ -75,7 +76,60 @@ std::string generate(std::size_t size) {
   return t;
 }
 
+// A new line of about `bytes` bytes, without its CR LF: hanzi, or ASCII
+// words of mixed case between spaces. Lines this long of random characters
+// are all different in practice.
+void append_new_line(std::string& t, random_bytes& rng, const repeating_mix& mix) {
+  const std::size_t length = mix.line_bytes - mix.line_bytes / 5 + rng.below(
+      static_cast<unsigned>(mix.line_bytes / 5 * 2 + 1));
+  const std::size_t end = t.size() + length;
+  while (t.size() + 1 < end) {
+    if (mix.chinese) {
+      t.push_back(static_cast<char>(0xB0 + rng.below(0xF7 - 0xB0 + 1)));
+      t.push_back(static_cast<char>(0xA1 + rng.below(0xFE - 0xA1 + 1)));
+    } else if (rng.below(7) == 0 && t.size() > end - length && t.back() != ' ') {
+      t.push_back(' ');
+    } else {
+      const unsigned letter = rng.below(52);
+      t.push_back(static_cast<char>(letter < 26 ? 'a' + letter : 'A' + letter - 26));
+    }
+  }
+}
+
+std::string generate_repeating(std::size_t size, const repeating_mix& mix) {
+  random_bytes rng;
+  std::string t;
+  t.reserve(size + mix.line_bytes * 2 + 4);
+  struct line {
+    std::size_t start, length;
+  };
+  std::vector<line> different;
+  while (t.size() < size) {
+    if (!different.empty() && rng.below(100) < static_cast<unsigned>(mix.repeated_percent)) {
+      const line earlier = different[rng.next() % different.size()];
+      t.append(t, earlier.start, earlier.length);
+    } else {
+      const std::size_t start = t.size();
+      append_new_line(t, rng, mix);
+      different.push_back({start, t.size() - start});
+    }
+    t.append("\r\n");
+  }
+  // cut after a whole line, the rest a last line of dots
+  const std::size_t cut = size < 2 ? std::string::npos : t.rfind("\r\n", size - 2);
+  t.resize(cut == std::string::npos ? 0 : cut + 2);
+  t.resize(size, '.');
+  return t;
+}
+
 }  // namespace
+
+const std::string& repeating_corpus(std::size_t size, repeating_mix mix) {
+  static std::map<std::pair<std::size_t, repeating_mix>, std::string> made;
+  auto [it, fresh] = made.try_emplace({size, mix});
+  if (fresh) it->second = generate_repeating(size, mix);
+  return it->second;
+}
 
 const std::string& corpus(std::size_t size) {
   static std::map<std::size_t, std::string> made;
