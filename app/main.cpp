@@ -1,4 +1,5 @@
 // The process entry: prepare the process, open the main window, run the loop.
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
@@ -12,6 +13,7 @@
 #include "dialogs/qt_translations.hpp"
 #include "support/fatal_policy.hpp"
 #include "widget/code_page.hpp"
+#include "widget/field_accessible.hpp"
 #include "window/main_window.hpp"
 #include "window/platform_report.hpp"
 #include "window/window_texts.hpp"
@@ -51,6 +53,7 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.mosuo.Mosuo.svg")));
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   mosuo::install_fatal_policy(mosuo::tell_in_fatal_notice);
+  QAccessible::installFactory(mosuo::field_accessible_factory);  // screen readers read the fields
 
   mosuo::message_box_notice notices;
   mosuo::dialog_file_chooser files;

@@ -40,6 +40,7 @@
 #include "encoding/from_gbk.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
+#include "widget/field_accessible.hpp"
 #include "widget/text_field.hpp"
 #include "window/field_read.hpp"
 #include "window/main_window.hpp"
@@ -745,6 +746,7 @@ int main(int argc, char* argv[]) {
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a pipe
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   QApplication application(argc, argv);
+  QAccessible::installFactory(mosuo::field_accessible_factory);  // as the program does
   answer_ok notices;
   mosuo::dialog_file_chooser files;  // the menus are not measured
   MainWindow window(notices, files);

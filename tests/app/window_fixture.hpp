@@ -2,6 +2,7 @@
 // of the real one, and lookups of the window's controls by name.
 #pragma once
 
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "widget/field_accessible.hpp"
 #include "widget/text_field.hpp"
 #include "window/main_window.hpp"
 
@@ -130,6 +132,9 @@ struct window_fixture {
   std::unique_ptr<MainWindow> window;
 
   window_fixture() : window(std::make_unique<MainWindow>(notices, files)) {
+    // as the program's main does, once
+    static const bool accessible = (QAccessible::installFactory(field_accessible_factory), true);
+    (void)accessible;
     window->show_at_start();
     if (!QTest::qWaitForWindowActive(window.get())) qWarning("the window did not become active");
   }

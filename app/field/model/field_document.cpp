@@ -91,6 +91,7 @@ void field_document::assign(indexed_text&& value, selection before) {
   }
   replace_whole(std::move(value));
   typed_space_last_ = false;
+  ++revision_;
   if (listener_) listener_(change);
 }
 
@@ -121,6 +122,7 @@ void field_document::replace(std::int64_t at, std::int64_t removed, std::string_
     history_.clear();
     join_next_ = false;
   }
+  ++revision_;
   if (listener_) listener_(change);
 }
 
@@ -138,6 +140,7 @@ std::string field_document::swap_bytes(std::int64_t at, std::int64_t removed,
     if (kept) out = bytes_.copy(at, at + removed);
     replace_bytes(at, removed, inserted);
   }
+  ++revision_;
   if (listener_) listener_(change);
   return out;
 }

@@ -89,6 +89,8 @@ class field_document {
   // The next edit is undone and redone together with the last one.
   void join_next_edit_to_last() { join_next_ = true; }
   const undo_history& history() const { return history_; }
+  // Counts the changes of the bytes.
+  std::uint64_t revision() const { return revision_; }
 
   // `before` is called before an edit, undo or redo changes the bytes;
   // `after` after each change, once the lines are up to date (an undo or redo
@@ -125,6 +127,7 @@ class field_document {
   undo_history history_;
   bool typed_space_last_ = false;
   bool join_next_ = false;
+  std::uint64_t revision_ = 0;
   std::function<void()> before_;
   std::function<void(const text_change&)> listener_;
 };

@@ -7,7 +7,6 @@
 #include <utility>  // exchange, pair
 #include <vector>
 
-#include "model/outside_places.hpp"
 #include "model/word_bounds.hpp"
 #include "widget/code_page.hpp"
 #include "widget/text_field.hpp"
@@ -176,7 +175,7 @@ class FieldAccessible final : public QAccessibleWidget,
   // Where an answer from `from` that would run to `to` ends.
   std::int64_t answer_end(std::int64_t from, std::int64_t to) const {
     if (to - from <= answer_reach) return to;
-    return field::caret_place_at_or_before(document().text_anywhere(), from + answer_reach);
+    return field()->place_from_outside(from + answer_reach);
   }
   QString text_between(std::int64_t from, std::int64_t to) const {
     return field::text_from_bytes(document().bytes().copy(from, to));

@@ -4,32 +4,12 @@
 #pragma once
 
 #include <QKeyEvent>
-#include <cstdint>
 #include <optional>
+
+#include "editor/key_action.hpp"
 
 namespace mosuo::field {
 
-enum class key_action : std::uint8_t {
-  undo,
-  redo,
-  copy,
-  cut,
-  paste,
-  select_all,
-  left,  // a character, with Ctrl a word
-  right,
-  up,  // a visual line
-  down,
-  page_up,  // a page of visual lines
-  page_down,
-  home,  // the visual line's start, with Ctrl the text's
-  end,
-  backspace,  // a character or the selection, with Ctrl a word
-  delete_forward,
-  insert,      // with Shift paste, with Ctrl copy
-  new_line,    // CR LF, with Shift a lone LF
-  next_field,  // Tab: the window moves the focus, a tab is never typed
-};
 
 // The action a key press asks for; nothing for a key that types its text or
 // does nothing here.

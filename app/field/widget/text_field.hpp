@@ -4,17 +4,22 @@
 // a text of a gigabyte, or a line that long, shows, scrolls and edits like a
 // short one. Reading it is a copy of its bytes (or a snapshot that shares
 // them, for another thread), writing it a move.
-// What it shows is text_field.cpp's; how it is edited, and what keys, the
-// mouse, input methods and drops do to it, text_field_editing.cpp's.
+// Every rule of editing is its editor's (editor/field_editor.hpp); the
+// widget turns the desktop's events into the editor's calls (the keys, the
+// mouse, input methods, drops and the clipboard: text_field_events.cpp),
+// paints what the editor holds (text_field_painting.cpp), and keeps the
+// caret in view (text_field.cpp).
 #pragma once
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "editor/field_editor.hpp"
 #include "model/advance_table.hpp"
-#include "model/field_document.hpp"
+#include "model/line_layout.hpp"
 #include "widget/byte_transfer.hpp"
 #include "widget/drawn_text.hpp"
 #include "widget/key_bindings.hpp"
@@ -32,10 +37,10 @@ class TextField : public QAbstractScrollArea {
   ~TextField() override;
 
   // A copy of the bytes.
-  std::string value() const { return document_->value(); }
+  std::string value() const { return editor_->document().value(); }
   // The bytes as they are now, for another thread to read while the field
   // goes on: no copy of them is made (see piece_buffer).
-  field::piece_buffer snapshot() const { return document_->bytes(); }
+  field::piece_buffer snapshot() const { return editor_->snapshot(); }
   // A command's write: the value is moved in as one undoable step; the caret
   // goes to the start and the view to the top.
   void write(field::indexed_text&& value);
@@ -49,8 +54,8 @@ class TextField : public QAbstractScrollArea {
   // watch is told of each step.
   static field::indexed_text indexed(std::string&& value, work_watch* watch = nullptr);
 
-  const field::field_document& document() const { return *document_; }
-  field::selection selection() const { return selection_; }
+  const field::field_document& document() const { return editor_->document(); }
+  field::selection selection() const { return editor_->selected(); }
   // The places these take come from outside the field (a screen reader, the
   // window, a test): each is clamped to the text and moved back to the caret
   // place at or before it (model/outside_places.hpp).
@@ -77,6 +82,8 @@ class TextField : public QAbstractScrollArea {
   // Replaces bytes [from, to) as one undoable edit, the caret after them.
   void replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes);
   QString preedit() const { return preedit_; }
+  // A place from outside (a screen reader's), clamped to a caret place.
+  std::int64_t place_from_outside(std::int64_t at) const { return editor_->place_from_outside(at); }
 
   // The context menu: undo, redo, cut, copy, paste, delete, select all.
   QMenu* createStandardContextMenu();
@@ -131,31 +138,30 @@ class TextField : public QAbstractScrollArea {
   void update_scroll_range();
   void take_wrapped_lines();
   void ensure_caret_visible();
+  // Runs an editor call, then shows what it changed: the change of the bytes
+  // told and the scroll range kept up, the caret brought into view.
+  template <class Call>
+  void edit(Call&& call) {
+    const std::uint64_t revision = editor_->revision();
+    call(*editor_);
+    if (editor_->revision() != revision) after_edit();
+    show_selection_change();
+  }
   // After the bytes changed: the change is told and the scroll range kept up.
   void after_edit();
-  // That, then `shown` as the selection, brought into view; where a wrapped
-  // line ends, the caret shows at the next line's start.
-  void show_edit(field::selection shown);
-  void show_selection_change(bool keep_preferred_x = false);
+  void show_selection_change();
 
-  // Editing at the caret.
-  void insert(std::string_view bytes, field::edit_kind kind);
-  void remove(std::int64_t from, std::int64_t to, field::edit_kind kind);
-  void insert_typed(const QString& typed, field::edit_kind kind);
+  void type(const QString& typed);
   // Says at the caret how many characters became "?", if any.
   void tell_unmappable(qsizetype count);
-  void move_caret(std::int64_t to, bool extend, bool at_line_end = false);
-  void move_vertically(std::int64_t lines, bool extend);
-  // Does what a key asks; false for a key the field leaves to the window.
-  bool act(field::key_action action, const QKeyEvent& event);
-  void paste_from(const QMimeData* data, std::int64_t at);
+  void paste_from(const QMimeData* data, std::optional<std::int64_t> at);
   void start_drag();
 
+  // Painting: one visual line, its selection and its pre-edit.
+  void paint_line(QPainter& painter, const field::line_layout& layout, bool with_preedit) const;
+
   std::unique_ptr<field::advance_table> advances_;
-  std::unique_ptr<field::field_document> document_;
-  field::selection selection_;
-  bool caret_at_line_end_ = false;  // the caret sits at the end of a wrapped line
-  qreal preferred_x_ = -1;          // kept by Up, Down, PageUp and PageDown
+  std::unique_ptr<field::field_editor> editor_;
   bool changed_since_mark_ = true;
 
   QFont text_font_;
@@ -171,7 +177,6 @@ class TextField : public QAbstractScrollArea {
   QBasicTimer wrapping_;
   bool selecting_ = false;       // a left button drag selects
   bool word_selecting_ = false;  // after a double click, by words
-  std::pair<std::int64_t, std::int64_t> selected_word_{};
   bool triple_click_ready_ = false;
   QPoint press_point_;
   bool may_drag_ = false;  // a press inside the selection may start a drag

@@ -10,6 +10,7 @@
 #include <QTest>
 #include <random>
 
+#include "widget/field_accessible.hpp"
 #include "widget/text_field.hpp"
 
 using mosuo::TextField;
@@ -85,6 +86,7 @@ class FieldAccessibleTest : public QObject {
 
  private slots:
   void initTestCase() {
+    QAccessible::installFactory(mosuo::field_accessible_factory);
     QPlatformAccessibility* platform =
         QGuiApplicationPrivate::platformIntegration()->accessibility();
     if (platform == nullptr) QSKIP("this platform plugin has no accessibility");

@@ -16,6 +16,7 @@
 
 #include "field_test_support.hpp"
 #include "widget/code_page.hpp"
+#include "widget/field_accessible.hpp"
 #include "widget/text_field.hpp"
 
 using mosuo::TextField;
@@ -64,6 +65,7 @@ class TextFieldTest : public QObject {
   void fill(const QByteArray& bytes) { field_->write(bytes.toStdString()); }
 
  private slots:
+  void initTestCase() { QAccessible::installFactory(mosuo::field_accessible_factory); }
   void init() {
     field_ = shown_field();
     QVERIFY(QTest::qWaitForWindowActive(field_.get()));

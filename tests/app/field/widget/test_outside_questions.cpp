@@ -20,6 +20,7 @@
 
 #include "model/outside_places.hpp"
 #include "widget/code_page.hpp"
+#include "widget/field_accessible.hpp"
 #include "widget/text_field.hpp"
 
 using mosuo::TextField;
@@ -143,6 +144,7 @@ class OutsideQuestionsTest : public QObject {
 
  private slots:
   void initTestCase() {
+    QAccessible::installFactory(mosuo::field_accessible_factory);
     QPlatformAccessibility* platform =
         QGuiApplicationPrivate::platformIntegration()->accessibility();
     if (platform != nullptr) platform->setActive(true);  // edits are told as they happen too

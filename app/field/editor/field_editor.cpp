@@ -1,0 +1,310 @@
+#include "editor/field_editor.hpp"
+
+#include <algorithm>
+
+#include "model/line_layout.hpp"
+#include "model/outside_places.hpp"
+#include "model/word_bounds.hpp"
+#include "model/write_mapping.hpp"
+
+namespace mosuo::field {
+
+field_editor::field_editor(const code_page_map& map, const advance_table& advances)
+    : document_(map, advances) {}
+
+std::int64_t field_editor::caret_line() const {
+  return caret_line_of(document_, selection_.caret, caret_at_line_end_);
+}
+
+void field_editor::write(indexed_text&& value) {
+  document_.assign(std::move(value), selection_);
+  edited({});
+}
+
+void field_editor::write_in_place(indexed_text&& value) {
+  piece_buffer written;
+  written.assign(std::move(value.bytes));
+  const selection kept = map_through_write(document_.text(), {written, document_.map()}, selection_);
+  document_.assign({written.take(), std::move(value.characters)}, selection_);
+  selection_ = kept;
+}
+
+std::string field_editor::selected_bytes() const {
+  return document_.bytes().copy(selection_.start(), selection_.end());
+}
+
+std::int64_t field_editor::place_from_outside(std::int64_t at) const {
+  return caret_place_at_or_before(document_.text_anywhere(), at);
+}
+
+void field_editor::set_selection(selection chosen) {
+  selection_ = caret_places(document_.text_anywhere(), chosen);
+  caret_at_line_end_ = false;
+  preferred_x_.reset();
+  document_.close_undo_group();
+}
+
+void field_editor::replace(std::int64_t from, std::int64_t to, std::string_view bytes) {
+  from = place_from_outside(from);
+  to = std::max(from, place_from_outside(to));
+  document_.close_undo_group();
+  selection_ = {from, to};
+  insert(bytes, edit_kind::other);
+}
+
+void field_editor::insert(std::string_view bytes, edit_kind kind) {
+  if (bytes.empty() && selection_.empty()) return;
+  const std::int64_t at = selection_.start();
+  document_.replace(at, selection_.end() - at, bytes, kind, selection_);
+  const std::int64_t caret = at + static_cast<std::int64_t>(bytes.size());
+  edited({caret, caret});
+}
+
+void field_editor::remove(std::int64_t from, std::int64_t to, edit_kind kind) {
+  if (to <= from) return;
+  document_.replace(from, to - from, {}, kind, selection_);
+  edited({from, from});
+}
+
+void field_editor::edited(selection shown) {
+  selection_ = shown;
+  caret_at_line_end_ = false;
+  preferred_x_.reset();
+}
+
+void field_editor::type(std::string_view bytes) {
+  insert(bytes, edit_kind::typing);
+}
+
+void field_editor::paste(std::string_view bytes, std::optional<std::int64_t> at) {
+  if (at) {
+    const std::int64_t place = place_from_outside(*at);
+    selection_ = {place, place};
+  }
+  document_.close_undo_group();
+  insert(bytes, edit_kind::other);
+  document_.close_undo_group();
+}
+
+void field_editor::remove_selection() {
+  remove(selection_.start(), selection_.end(), edit_kind::other);
+}
+
+void field_editor::select_all() {
+  selection_ = {0, document_.size()};
+  caret_at_line_end_ = false;
+  preferred_x_.reset();
+}
+
+bool field_editor::undo() {
+  const std::optional<selection> shown = document_.undo();
+  if (shown) edited(*shown);
+  return shown.has_value();
+}
+
+bool field_editor::redo() {
+  const std::optional<selection> shown = document_.redo();
+  if (shown) edited(*shown);
+  return shown.has_value();
+}
+
+void field_editor::place_caret(std::int64_t to, bool extend, bool at_line_end) {
+  if (!extend && selection_.caret != to) document_.close_undo_group();
+  selection_.caret = std::clamp<std::int64_t>(to, 0, document_.size());
+  if (!extend) selection_.anchor = selection_.caret;
+  caret_at_line_end_ = at_line_end;
+  preferred_x_.reset();
+}
+
+void field_editor::collapse_or_move(std::int64_t to, std::int64_t edge, bool extend) {
+  place_caret(!extend && !selection_.empty() ? edge : to, extend);
+}
+
+// Past a wrapped line's end the caret stays at that end; from the first
+// line up, or the last down, it goes to the text's start or end.
+void field_editor::move_vertically(std::int64_t lines, bool extend) {
+  const std::int64_t from = caret_line();
+  const wrap_index& index = document_.lines();
+  if (!preferred_x_) preferred_x_ = lay_out_line(document_, from).x_of(selection_.caret);
+  const std::int64_t count = index.line_count();
+  const std::int64_t line = std::clamp<std::int64_t>(from + lines, 0, count - 1);
+  const line_layout layout = lay_out_line(document_, line);
+  std::int64_t to = layout.place_at(*preferred_x_);
+  const bool at_end = to == layout.end && !layout.ends_with_break && line + 1 < count;
+  if (lines < 0 && from == 0) to = 0;
+  if (lines > 0 && from == count - 1) to = document_.size();
+  const advance kept = *preferred_x_;
+  place_caret(to, extend, at_end);
+  preferred_x_ = kept;
+}
+
+// Each action from the caret's place and the selection; the clipboard's and
+// the window's are left to the widget.
+key_outcome field_editor::act(key_press key, std::int64_t page_lines) {
+  const text_ref text = document_.text();
+  const std::int64_t caret = selection_.caret;
+  const std::int64_t size = document_.size();
+  const bool shift = key.shift;
+  const bool control = key.control;
+  switch (key.action) {
+    case key_action::undo:
+      undo();
+      break;
+    case key_action::redo:
+      redo();
+      break;
+    case key_action::copy:
+      return key_outcome::copy;
+    case key_action::cut:
+      return key_outcome::cut;
+    case key_action::paste:
+      return key_outcome::paste;
+    case key_action::select_all:
+      select_all();
+      break;
+    case key_action::left:
+      if (control)
+        place_caret(previous_word_start(text, caret), shift);
+      else
+        collapse_or_move(caret > 0 ? previous_step(text, caret) : 0, selection_.start(), shift);
+      break;
+    case key_action::right:
+      if (control)
+        place_caret(next_word_start(text, caret), shift);
+      else
+        collapse_or_move(caret < size ? next_step(text, caret) : size, selection_.end(), shift);
+      break;
+    case key_action::up:
+    case key_action::down:
+      move_vertically(key.action == key_action::up ? -1 : 1, shift);
+      break;
+    case key_action::page_up:
+    case key_action::page_down:
+      move_vertically((key.action == key_action::page_up ? -1 : 1) * page_lines, shift);
+      break;
+    case key_action::home:
+      place_caret(control ? 0 : document_.lines().line_start(caret_line()), shift);
+      break;
+    case key_action::end: {
+      if (control) {
+        place_caret(size, shift);
+        break;
+      }
+      const line_layout layout = lay_out_line(document_, caret_line());
+      if (layout.ends_with_break)
+        place_caret(layout.cells.back().at, shift);
+      else
+        place_caret(layout.end, shift, layout.end < size);
+      break;
+    }
+    case key_action::backspace:
+      if (!selection_.empty())
+        remove_selection();
+      else if (caret > 0)
+        remove(control ? previous_word_start(text, caret) : previous_step(text, caret), caret,
+               edit_kind::backspace);
+      break;
+    case key_action::delete_forward:
+      if (shift && !control) return key_outcome::cut;
+      if (!selection_.empty())
+        remove_selection();
+      else if (caret < size)
+        remove(caret, control ? next_word_start(text, caret) : next_step(text, caret),
+               edit_kind::delete_forward);
+      break;
+    case key_action::insert:
+      if (shift && !control) return key_outcome::paste;
+      if (control && !shift) return key_outcome::copy;
+      break;
+    case key_action::new_line:
+      insert(shift ? "\n" : "\r\n", edit_kind::typing);
+      break;
+    case key_action::next_field:
+      return key_outcome::for_the_window;
+  }
+  return key_outcome::done;
+}
+
+// The selection and the characters named apart from it are replaced as one
+// undo step: the later edit first, so that the earlier one's places hold.
+// The range reaches no further than the visual lines of the surrounding
+// text the input method was given and one line beside them, whose break is
+// a character too.
+void field_editor::commit(const input_commit& commit) {
+  if (commit.bytes.empty() && commit.replaced_length <= 0) return;
+  const text_ref text = document_.text();
+  const selection chosen = selection_;
+  const wrap_index& lines = document_.lines();
+  const std::int64_t low = lines.line_start(std::max<std::int64_t>(0, lines.line_of(chosen.start()) - 1));
+  const std::int64_t high = lines.line_end(
+      std::min(lines.line_of(chosen.end()) + 1, lines.line_count() - 1), document_.size());
+  const auto from_caret = [&](std::int64_t steps, bool at_end) {
+    return steps_within(text, at_end ? chosen.end() : chosen.start(), steps, low, high);
+  };
+  // no range reaches past the lines above, so steps beyond a text's length count as one
+  constexpr std::int64_t far = std::int64_t{1} << 40;
+  const std::int64_t first_step = std::clamp(commit.replaced_from, -far, far);
+  const std::int64_t last_step = first_step + std::clamp<std::int64_t>(commit.replaced_length, 0, far);
+  const std::int64_t first = from_caret(first_step, first_step > 0);
+  const std::int64_t last = from_caret(last_step, last_step >= 0);
+  const std::string& typed = commit.bytes;
+  if (chosen.empty() || (first_step <= 0 && last_step >= 0)) {
+    selection_ = {first, last};  // holds the selection, or there is none
+    insert(typed, edit_kind::typing);
+    return;
+  }
+  const bool after = first_step > 0;
+  selection_ = after ? selection{first, last} : chosen;
+  insert(after ? typed : std::string(), edit_kind::typing);
+  document_.join_next_edit_to_last();
+  selection_ = after ? chosen : selection{first, last};
+  insert(after ? std::string() : typed, edit_kind::typing);
+  if (after)
+    place_caret(first - chosen.end() + chosen.start() + static_cast<std::int64_t>(typed.size()),
+                false);
+}
+
+void field_editor::select_word_at(std::int64_t at) {
+  anchored_word_ = word_around(document_.text(), place_from_outside(at));
+  selection_ = {anchored_word_.first, anchored_word_.second};
+  caret_at_line_end_ = false;
+  preferred_x_.reset();
+  document_.close_undo_group();
+}
+
+void field_editor::extend_by_words_to(std::int64_t at) {
+  at = place_from_outside(at);
+  const auto [start, end] = word_around(document_.text(), at);
+  if (at < anchored_word_.first)
+    selection_ = {anchored_word_.second, start};
+  else
+    selection_ = {anchored_word_.first, std::max(end, anchored_word_.second)};
+  preferred_x_.reset();
+}
+
+void field_editor::select_line_at(std::int64_t at) {
+  const wrap_index& lines = document_.lines();
+  const std::int64_t line = lines.line_of(place_from_outside(at));
+  selection_ = {lines.line_start(line), lines.line_end(line, document_.size())};
+  caret_at_line_end_ = false;
+  preferred_x_.reset();
+}
+
+// A move is one undo step: the text goes from its place and comes in at the
+// other, the places after it moving by its length.
+bool field_editor::move_selection_to(std::int64_t at) {
+  at = place_from_outside(at);
+  const selection dragged = selection_;
+  if (at >= dragged.start() && at <= dragged.end()) return false;
+  const std::string moved = selected_bytes();
+  document_.close_undo_group();
+  remove(dragged.start(), dragged.end(), edit_kind::other);
+  const std::int64_t to = at > dragged.end() ? at - (dragged.end() - dragged.start()) : at;
+  selection_ = {to, to};
+  document_.join_next_edit_to_last();
+  insert(moved, edit_kind::other);
+  selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
+  return true;
+}
+
+}  // namespace mosuo::field
