@@ -1,32 +1,11 @@
 #include "encoding/to_gbk.hpp"
 
-#include <unicode/ucnv_cb.h>  // writing from a conversion callback
-
 #include <algorithm>  // min
 
-#include "text/bytes.hpp"  // text_size
+#include "encoding/unmappable.hpp"  // a character GBK lacks becomes "?"
+#include "text/bytes.hpp"          // text_size
 
 namespace mosuo {
-namespace {
-
-// A variation selector only chooses how the character before it is drawn,
-// which GBK cannot record: it goes without a "?", as it does when typed.
-bool is_variation_selector(UChar32 c) {
-  return (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
-}
-
-// A character GBK lacks, and the U+FFFD that ICU puts in place of a
-// malformed sequence, become "?" and are counted.
-void question_mark(const void* context, UConverterFromUnicodeArgs* args, const UChar*, int32_t,
-                   UChar32 code_point, UConverterCallbackReason reason, UErrorCode* error) {
-  if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to convert
-  *error = U_ZERO_ERROR;
-  if (is_variation_selector(code_point)) return;
-  ++*static_cast<std::int64_t*>(const_cast<void*>(context));
-  ucnv_cbFromUWriteBytes(args, "?", 1, 0, error);
-}
-
-}  // namespace
 
 to_gbk::to_gbk(encoding from, on_malformed malformed)
     : from_(from),
@@ -60,7 +39,8 @@ void to_gbk::begin(std::string_view& head) {
   static constexpr const char* names[] = {"UTF-8", "UTF-16LE", "UTF-16BE"};
   conversion_.emplace(names[static_cast<int>(form_)], icu::gbk_name);
   UErrorCode error = U_ZERO_ERROR;
-  ucnv_setFromUCallBack(conversion_->to(), question_mark, &replaced_, nullptr, nullptr, &error);
+  ucnv_setFromUCallBack(conversion_->to(), icu::unmappable_to_gbk, &unmappable_, nullptr, nullptr,
+                        &error);
   if (malformed_ == on_malformed::stop)
     ucnv_setToUCallBack(conversion_->from(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr,
                         &error);

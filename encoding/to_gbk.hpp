@@ -11,6 +11,7 @@
 
 #include "encoding/encoding.hpp"
 #include "encoding/icu_conversion.hpp"
+#include "encoding/unmappable.hpp"
 
 namespace mosuo {
 
@@ -36,7 +37,7 @@ class to_gbk {
   bool stopped() const { return stopped_; }
   // Characters that became "?": those GBK cannot hold, and each malformed
   // sequence when they are replaced.
-  std::int64_t replaced() const { return replaced_; }
+  std::int64_t replaced() const { return unmappable_.replaced; }
   // The form the text was found in, once its first bytes have arrived.
   unicode_form form() const { return form_; }
 
@@ -51,7 +52,7 @@ class to_gbk {
   std::optional<icu::pivot_conversion> conversion_;  // once the mark is seen
   std::string head_;                                 // the first bytes, until then
   std::optional<char> odd_byte_;  // UTF-16: the first byte of a unit cut at a piece's end
-  std::int64_t replaced_ = 0;
+  icu::unmappable_context unmappable_;  // counts what became "?"
   bool done_ = false;
   bool stopped_ = false;
 };

@@ -1,43 +1,19 @@
 #include "widget/code_page.hpp"
 
-#include <unicode/ucnv.h>     // the code page converter
-#include <unicode/ucnv_cb.h>  // writing from conversion callbacks
-
 #include <QChar>
 #include <algorithm>
 #include <memory>
 
-#include "encoding/icu_conversion.hpp"  // the code page's converter
+#include "encoding/code_page.hpp"  // the one edge where UTF-16 meets GBK
 
 namespace mosuo::field {
 namespace {
 
-// Fed to the converter in pieces so that its 32-bit counters never overflow.
-constexpr qsizetype chunk_length = qsizetype{1} << 24;
 // The stand-ins the field keeps for bytes that are no character of their own.
 constexpr char16_t lone_line_feed_char = u'\u2028';
 constexpr char16_t lone_carriage_return_char = u'\u240D';  // "␍"
 constexpr char16_t line_break_char = u'\u2029';
 constexpr char16_t placeholder_base = u'\xDC00';
-
-using icu::check;
-using icu::converter_ptr;
-
-// With the callback below and room for the longest result, a conversion can
-// only fail for want of memory, which is fatal; a text is never shortened
-// quietly. The program checks at start that ICU's data has the code page.
-converter_ptr open_code_page() { return icu::open_converter(icu::gbk_name); }
-
-// One character of bytes as the code page reads it, or 0 when it is not
-// exactly one UTF-16 unit from all the bytes.
-char16_t read_character(UConverter* converter, const char* bytes, int length) {
-  UErrorCode error = U_ZERO_ERROR;
-  ucnv_setToUCallBack(converter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);
-  ucnv_reset(converter);
-  UChar units[4];
-  const int32_t count = ucnv_toUChars(converter, units, 4, bytes, length, &error);
-  return U_SUCCESS(error) && count == 1 ? units[0] : 0;
-}
 
 bool is_ideographic(char16_t unit) {
   return (unit >= 0x2E80 && unit <= 0x9FFF) || (unit >= 0xAC00 && unit <= 0xD7AF) ||
@@ -67,67 +43,33 @@ break_kind kind_of(char16_t unit) {
 }
 
 code_page_map build_map() {
-  const converter_ptr converter = open_code_page();
+  const code_page_units units = read_code_page_units();
   code_page_map map;
   for (unsigned byte = 1; byte < 256; ++byte) {
-    const char one = static_cast<char>(byte);
-    map.single_unit[byte] = read_character(converter.get(), &one, 1);
+    map.single_unit[byte] = units.single[byte];
     map.single_kind[byte] = kind_of(map.single_unit[byte]);
   }
   // Only GBK's lead bytes start pairs; the model relies on that.
   for (unsigned lead = 0x81; lead <= 0xFE; ++lead) {
     for (unsigned trail = 0x40; trail <= 0xFE; ++trail) {
-      const char pair[] = {static_cast<char>(lead), static_cast<char>(trail)};
-      const char16_t unit = read_character(converter.get(), pair, 2);
       const unsigned index = code_page_map::pair_index(static_cast<unsigned char>(lead),
                                                        static_cast<unsigned char>(trail));
-      map.pair_unit[index] = unit;
-      map.pair_kind[index] = kind_of(unit);
+      map.pair_unit[index] = units.pair[index];
+      map.pair_kind[index] = kind_of(units.pair[index]);
     }
   }
   map.gbk_pairs = has_gbk_pairs(map);
   return map;
 }
 
-struct typed_context {
-  qsizetype unmappable = 0;
-};
-
-// What the code page cannot hold: the stand-ins for line breaks, the
-// placeholders, and characters from outside the code page.
-void unmappable_to_bytes(const void* context, UConverterFromUnicodeArgs* args, const UChar*,
-                         int32_t, UChar32 code_point, UConverterCallbackReason reason,
-                         UErrorCode* error) {
-  if (reason > UCNV_IRREGULAR) return;  // reset, close or clone: nothing to convert
-  *error = U_ZERO_ERROR;
-  char byte = '?';
-  if (code_point == line_break_char) {
-    ucnv_cbFromUWriteBytes(args, "\r\n", 2, 0, error);
-    return;
-  }
-  if (code_point == lone_line_feed_char) {
-    byte = '\n';
-  } else if (code_point == lone_carriage_return_char) {
-    byte = '\r';
-  } else if (code_point > placeholder_base && code_point <= placeholder_base + 0xFF) {
-    byte = static_cast<char>(code_point - placeholder_base);
-  } else {
-    ++static_cast<typed_context*>(const_cast<void*>(context))->unmappable;
-  }
-  ucnv_cbFromUWriteBytes(args, &byte, 1, 0, error);
-}
-
-// A variation selector chooses how the character before it is drawn, which
-// the code page cannot record: it goes, and that character stays or becomes
-// one "?" (an emoji with its selector is one). Its length in UTF-16 units at
-// `at`, or 0.
-qsizetype variation_selector_length(QStringView text, qsizetype at) {
-  const char16_t unit = text[at].unicode();
-  if (unit >= 0xFE00 && unit <= 0xFE0F) return 1;
-  // U+E0100 to U+E01EF
-  const bool supplementary = unit == 0xDB40 && at + 1 < text.size() &&
-                             text[at + 1].unicode() >= 0xDD00 && text[at + 1].unicode() <= 0xDDEF;
-  return supplementary ? 2 : 0;
+// What the code page cannot hold but the field keeps: the stand-ins for line
+// breaks and the placeholders of bytes that are no character of their own.
+const stand_ins& field_stand_ins() {
+  static const stand_ins odd{{{line_break_char, "\r\n"},
+                              {lone_line_feed_char, "\n"},
+                              {lone_carriage_return_char, "\r"}},
+                             placeholder_base};
+  return odd;
 }
 
 // What the bytes that are no character of their own become in a text: the
@@ -168,9 +110,7 @@ QString text_of(std::string_view bytes, odd_bytes_as odd) {
 }  // namespace
 
 bool code_page_available() {
-  UErrorCode error = U_ZERO_ERROR;
-  const converter_ptr converter(ucnv_open(icu::gbk_name, &error));
-  return U_SUCCESS(error);
+  return mosuo::code_page_available();
 }
 
 const code_page_map& gbk_map() {
@@ -178,46 +118,22 @@ const code_page_map& gbk_map() {
   return map;
 }
 
+// Every kind of line break becomes one stand-in first, U+0000 goes.
 typed_bytes bytes_from_text(QStringView typed) {
-  // Every kind of line break becomes one stand-in first, U+0000 goes.
-  QString marked;
-  marked.reserve(typed.size());
+  std::u16string marked;
+  marked.reserve(static_cast<std::size_t>(typed.size()));
   for (qsizetype i = 0; i < typed.size(); ++i) {
     const char16_t c = typed[i].unicode();
     if (c == 0) continue;
-    if (const qsizetype selector = variation_selector_length(typed, i); selector > 0) {
-      i += selector - 1;
-      continue;
-    }
     if (c == u'\r' || c == u'\n') {
       if (c == u'\r' && i + 1 < typed.size() && typed[i + 1] == u'\n') ++i;
-      marked += QChar(line_break_char);
+      marked += line_break_char;
     } else {
-      marked += QChar(c);
+      marked += c;
     }
   }
-  typed_context context;
-  UErrorCode error = U_ZERO_ERROR;
-  const converter_ptr converter = open_code_page();
-  ucnv_setFromUCallBack(converter.get(), unmappable_to_bytes, &context, nullptr, nullptr, &error);
-  // Each unit gives at most two bytes: a double-byte character or CR LF.
-  std::string bytes(static_cast<std::size_t>(marked.size()) * 2, '\0');
-  char* const begin = bytes.data();
-  char* target = begin;
-  const auto* source = reinterpret_cast<const UChar*>(marked.utf16());
-  const UChar* const end = source + marked.size();
-  check(error);
-  while (true) {
-    const UChar* const piece_end = source + std::min<qsizetype>(end - source, chunk_length);
-    const bool last = piece_end == end;
-    error = U_ZERO_ERROR;
-    ucnv_fromUnicode(converter.get(), &target, begin + bytes.size(), &source, piece_end, nullptr,
-                     last, &error);
-    check(error);
-    if (last) break;
-  }
-  bytes.resize(static_cast<std::size_t>(target - begin));
-  return {std::move(bytes), context.unmappable};
+  gbk_text converted = gbk_from_utf16(marked, field_stand_ins());
+  return {std::move(converted.bytes), static_cast<qsizetype>(converted.replaced)};
 }
 
 QString text_from_bytes(std::string_view bytes) {

@@ -13,7 +13,7 @@
 
 namespace mosuo::field {
 
-// Whether ICU's data holds the code page; without it no field can show a text.
+// Whether the code page can be had; without it no field can show a text.
 bool code_page_available();
 
 // Code page 936 as Windows has it (0x80 is the euro sign, 0xFF U+F8F5).
