@@ -6,6 +6,7 @@
 
 #include <algorithm>  // ranges::all_of, ranges::count
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -38,6 +39,11 @@ std::optional<encoding> marked_encoding(std::string_view start);
 // (so an ASCII text is GBK). Unless `whole`, more bytes follow, and a
 // sequence cut at the end of `start` is neither malformed nor a character.
 encoding detected_encoding(std::string_view start, bool whole);
+
+// What an input that streams is judged by when the choice is automatic: its
+// first 64 KiB, or all of a shorter one. An input that is there whole is
+// judged by all of it (whole_text.hpp), by the same rule.
+inline constexpr std::size_t judged_from_stream = std::size_t{64} << 10;
 
 // `chosen`, or what `start` looks like when the choice is automatic.
 inline encoding resolved_encoding(encoding chosen, std::string_view start, bool whole) {

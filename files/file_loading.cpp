@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 
-#include "encoding/to_gbk.hpp"
+#include "encoding/whole_text.hpp"
 #include "files/reading.hpp"
 #include "text/bytes.hpp"
 
@@ -29,11 +29,6 @@ loaded_file system_failure() {
 
 // Read a piece at a time, so that reading can stop where the text ends.
 constexpr std::size_t read_piece = std::size_t{16} << 20;
-// Converted a piece at a time, a few milliseconds each.
-constexpr std::size_t converted_piece = std::size_t{4} << 20;
-// The start of a file read as GBK that tells whether it looks like another
-// encoding; checking more would slow every load.
-constexpr std::size_t looked_at = std::size_t{64} << 10;
 
 // Closes the descriptor on every path out.
 struct descriptor {
@@ -49,26 +44,6 @@ bool text_ends(std::string_view bytes, std::size_t from, bool in_units) {
   if (!in_units) return std::memchr(bytes.data() + from, '\0', bytes.size() - from) != nullptr;
   from &= ~std::size_t{1};  // a unit starts at an even offset
   return from + utf_16_text_size(bytes.substr(from)) < bytes.size();
-}
-
-// The GBK bytes of a file's bytes in `from`: never more than the file's own
-// bytes (see to_gbk). Nothing when a malformed sequence stopped a strict
-// conversion. Converted a piece at a time, the watch told between.
-std::optional<text> converted(std::string_view bytes, encoding from, to_gbk::on_malformed malformed,
-                              std::int64_t& replaced, work_watch* watch) {
-  work_watch::part progress(watch, 1.0, bytes.size());
-  to_gbk conversion(from, malformed);
-  text gbk;
-  gbk.reserve(bytes.size());
-  do {
-    const std::string_view piece = bytes.substr(0, converted_piece);
-    bytes.remove_prefix(piece.size());
-    conversion.convert(piece, bytes.empty(), gbk);
-    progress.passed(piece.size());
-  } while (!bytes.empty() && !conversion.done());
-  if (conversion.stopped()) return std::nullopt;
-  replaced = conversion.replaced();
-  return gbk;
 }
 
 }  // namespace
@@ -108,27 +83,15 @@ loaded_file load_file(const std::string& path, encoding chosen, work_watch* watc
     }
   }
 
+  // The file is there whole: the automatic choice judges all of it. As GBK,
+  // a hint when its start looks otherwise, judging more would slow every load.
   loaded_file loaded;
-  const std::optional<encoding> marked = marked_encoding(bytes);
-  std::optional<text> value;
-  switch (chosen) {
-    case encoding::gbk:
-      loaded.looks_like = detected_encoding(std::string_view(bytes).substr(0, looked_at),
-                                            bytes.size() <= looked_at);
-      break;
-    case encoding::automatic:
-      // Without a mark, UTF-8 is bytes that are well formed as UTF-8 to the
-      // text's end; bytes of ASCII alone convert to themselves.
-      value = converted(bytes, marked.value_or(encoding::utf_8),
-                        marked ? to_gbk::on_malformed::replace : to_gbk::on_malformed::stop,
-                        loaded.replaced, watch);
-      break;
-    case encoding::utf_8:
-    case encoding::utf_16:
-      value = converted(bytes, chosen, to_gbk::on_malformed::replace, loaded.replaced, watch);
-      break;
-  }
-  loaded.value = value ? std::move(*value) : bytes_to_text(std::move(bytes));
+  whole_text read = read_whole_text(chosen, bytes, watch);
+  loaded.replaced = read.replaced;
+  if (chosen == encoding::gbk)
+    loaded.looks_like = detected_encoding(std::string_view(bytes).substr(0, judged_from_stream),
+                                          bytes.size() <= judged_from_stream);
+  loaded.value = read.converted ? std::move(*read.converted) : bytes_to_text(std::move(bytes));
   return loaded;
 }
 

@@ -1,11 +1,13 @@
 // What a text looks like: the byte-order marks, well-formed UTF-8 with a
-// character of several bytes, and GBK for everything else.
+// character of several bytes, and GBK for everything else; judged on a
+// stream's first block or, converting it, on a whole input.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "encoding/encoding.hpp"
+#include "encoding/whole_text.hpp"
 
 namespace mosuo {
 namespace {
@@ -48,6 +50,26 @@ TEST(DetectedEncoding, AChoiceOtherThanAutomaticStands) {
   EXPECT_EQ(resolved_encoding(encoding::automatic, utf_8, true), encoding::utf_8);
   for (const encoding chosen : {encoding::gbk, encoding::utf_8, encoding::utf_16})
     EXPECT_EQ(resolved_encoding(chosen, utf_8, true), chosen);
+}
+
+// A whole input is judged as detected_encoding judges it, in the pass that
+// converts it, however far into it its UTF-8 begins or its bytes break.
+TEST(WholeText, TheAutomaticChoiceJudgesTheWholeInputAsDetectionDoes) {
+  const std::string ascii(100000, 'a');  // more than a stream's first block
+  const std::vector<std::string> inputs = {
+      "", "plain ASCII", ascii + "\xE4\xB8\xAD", ascii + "\xD6\xD0", "\xE4\xB8\xAD" + ascii + "\xFF",
+      "\xEF\xBB\xBF" "abc", "\xFF\xFE" "A\0"s, "\xE4\xB8\xAD\0\xFF"s, ascii + "\0\xE4\xB8\xAD"s,
+      "\xC0\xAF"};
+  for (const std::string& input : inputs) {
+    const whole_text read = read_whole_text(encoding::automatic, input);
+    EXPECT_EQ(read.read_as, detected_encoding(input, true)) << input.substr(0, 8);
+    EXPECT_EQ(read.converted.has_value(), read.read_as != encoding::gbk) << input.substr(0, 8);
+  }
+  EXPECT_EQ(read_whole_text(encoding::automatic, ascii + "\xE4\xB8\xAD").converted,
+            ascii + "\xD6\xD0");
+  EXPECT_EQ(resolved_encoding(encoding::automatic,
+                              std::string_view(ascii).substr(0, judged_from_stream), false),
+            encoding::gbk);  // where only a stream's first block is seen
 }
 
 TEST(Utf16TextSize, EndsAtTheFirstZeroUnitNotAtZeroBytesBetweenUnits) {
