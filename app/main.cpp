@@ -54,6 +54,7 @@ int main(int argc, char* argv[]) {
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   mosuo::install_fatal_policy(mosuo::tell_in_fatal_notice);
   QAccessible::installFactory(mosuo::field_accessible_factory);  // screen readers read the fields
+  mosuo::keep_no_settings();  // the open-file dialog's history goes nowhere
 
   mosuo::message_box_notice notices;
   mosuo::dialog_file_chooser files;

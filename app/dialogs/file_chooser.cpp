@@ -51,10 +51,10 @@ class name_only_icon_provider final : public QFileIconProvider {
 
 }  // namespace
 
-dialog_file_chooser::dialog_file_chooser() {
-  // Qt's file dialog writes its history and last folder to the user's
-  // QtProject.conf when it closes; the program keeps no settings of its own,
-  // so sending the user scope to /dev/null loses nothing and writes nothing.
+// Qt's file dialog writes its history and last folder to the user's
+// QtProject.conf when it closes; the program keeps no settings of its own,
+// so sending the user scope to /dev/null loses nothing and writes nothing.
+void keep_no_settings() {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("/dev/null"));
 }
 

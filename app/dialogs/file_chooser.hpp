@@ -31,9 +31,12 @@ class file_chooser {
 // types the encoding to read the file in.
 class dialog_file_chooser final : public file_chooser {
  public:
-  dialog_file_chooser();
   std::optional<chosen_file> choose(QWidget* parent, const QString& prefill,
                                     encoding preset) override;
 };
+
+// For the whole process: Qt's dialogs keep no settings, history or last
+// folder anywhere (the program writes no file). A program's main calls it.
+void keep_no_settings();
 
 }  // namespace mosuo

@@ -55,7 +55,10 @@ class FileDialogTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() { QVERIFY(install_qt_translations()); }
+  void initTestCase() {
+    keep_no_settings();  // as the program's main does
+    QVERIFY(install_qt_translations());
+  }
 
   void the_real_dialog_loads_the_chosen_file() {
     QTemporaryDir dir;
