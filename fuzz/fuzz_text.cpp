@@ -1,5 +1,7 @@
 // Fuzzes every scanning primitive and panel command against its slow,
-// step-by-step reference, at every vector level the processor has. Input: one
+// step-by-step reference, at every vector level the processor has, the
+// commands on one thread and split over two and three in parts of a few
+// bytes, as a large text is split over the pool's threads. Input: one
 // byte of switches, then text ① and text ② separated by the first 0xFF 0xFF
 // pair; zero bytes read as 'a'.
 #include <cstdint>
@@ -12,15 +14,18 @@
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
 #include "text/primitives.hpp"
+#include "text/work_pool.hpp"
 
 namespace {
 
 const char* level_name = "";
+std::size_t thread_count_now = 1;
 
 template <typename T>
 void expect_same(const T& fast, const T& slow, const char* what) {
   if (fast == slow) return;
-  std::fprintf(stderr, "mismatch in %s at the %s level\n", what, level_name);
+  std::fprintf(stderr, "mismatch in %s at the %s level on %zu threads\n", what, level_name,
+               thread_count_now);
   std::abort();
 }
 
@@ -67,19 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     expect_same(text_replace_all(source, content, "#", start, sense), replaced, "text_replace_all");
     expect_same(text_split(source, content), split, "text_split");
     expect_same(text_remove_spaces(source), without_spaces, "text_remove_spaces");
-    if (short_enough) {
-      expect_same(delete_content(source, content, sense), without_content, "delete_content");
-      expect_same(delete_line_breaks(source), without_line_breaks, "line breaks");
-      expect_same(delete_repeated_characters(source, sense), without_repeated_characters,
-                  "repeated characters");
-      expect_same(delete_repeated_lines(source, sense), without_repeated_lines, "repeated lines");
+    // the parts' sizes from the switches, so that the fuzzer moves the cuts
+    for (const std::size_t threads : {1, 2, 3}) {
+      use_threads(threads, 1 + (switches >> 4));
+      thread_count_now = threads;
+      if (short_enough) {
+        expect_same(delete_content(source, content, sense), without_content, "delete_content");
+        expect_same(delete_line_breaks(source), without_line_breaks, "line breaks");
+        expect_same(delete_repeated_characters(source, sense), without_repeated_characters,
+                    "repeated characters");
+        expect_same(delete_repeated_lines(source, sense), without_repeated_lines,
+                    "repeated lines");
+      }
+      expect_same(delete_spaces(source), without_spaces, "spaces");
+      expect_same(to_byte_list(source), byte_list, "byte list");
+      expect_same(to_hex_dump(source), hex_dump, "hex dump");
+      expect_same(from_byte_list(source), from_list, "from byte list");
+      expect_same(to_upper_case(source), upper, "upper case");
+      expect_same(to_lower_case(source), lower, "lower case");
+      expect_same(normalise_full_width(source), normalised, "full width");
     }
-    expect_same(to_byte_list(source), byte_list, "byte list");
-    expect_same(to_hex_dump(source), hex_dump, "hex dump");
-    expect_same(from_byte_list(source), from_list, "from byte list");
-    expect_same(to_upper_case(source), upper, "upper case");
-    expect_same(to_lower_case(source), lower, "lower case");
-    expect_same(normalise_full_width(source), normalised, "full width");
   }
   return 0;
 }

@@ -1,5 +1,9 @@
+#include <algorithm>  // min, max
+#include <vector>
+
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
+#include "text/ordered_chunks.hpp"
 #include "text/stream.hpp"
 #include "text/written_text.hpp"
 
@@ -35,25 +39,22 @@ const stream_form byte_list_stream = {4, byte_list_block};
 const stream_form hex_stream = {4, hex_block};
 
 text to_byte_list(text_view source, work_watch* watch) {
-  return convert_whole(byte_list_stream, source, watch);
+  return convert_on_threads(byte_list_stream, source, watch);
 }
 
 text to_hex_dump(text_view source, work_watch* watch) {
-  return convert_whole(hex_stream, source, watch);
+  return convert_on_threads(hex_stream, source, watch);
 }
 
 namespace {
 
-// About how much of a list is read at a time, between two looks at the watch.
-constexpr std::size_t list_step = std::size_t{1} << 20;
-
-// Where the list's next stretch from `at` ends: just after a comma that ends
-// a piece, that is one at a character boundary, where the next piece starts
-// afresh; the list's end when there is none. A byte below 0x80 is followed
-// by a boundary, so a comma is at one when an even run of bytes from 0x80
-// stands before it.
-std::size_t stretch_end(text_view list, std::size_t at) {
-  for (std::size_t comma = at + list_step; comma < list.size(); ++comma) {
+// Where the list's next stretch from `at` ends, about `step` bytes on: just
+// after a comma that ends a piece, that is one at a character boundary,
+// where the next piece starts afresh; the list's end when there is none. A
+// byte below 0x80 is followed by a boundary, so a comma is at one when an
+// even run of bytes from 0x80 stands before it.
+std::size_t stretch_end(text_view list, std::size_t at, std::size_t step) {
+  for (std::size_t comma = at + step; comma < list.size(); ++comma) {
     comma = list.find(',', comma);
     if (comma == text_view::npos) break;
     std::size_t high = comma;
@@ -63,18 +64,43 @@ std::size_t stretch_end(text_view list, std::size_t at) {
   return list.size();
 }
 
+// Room for a stretch's bytes: each needs a digit and a comma but the last;
+// the kernel writes sixteen bytes at a time.
+constexpr std::size_t room_for_stretch(std::size_t bytes) {
+  return bytes / 2 + 1 + 16;
+}
+
 }  // namespace
 
+// The list is read a stretch at a time, between two looks at the watch; on
+// several threads, the stretches are the chunks each converts on its own
+// (text/ordered_chunks.hpp), since a piece never spans two.
 text from_byte_list(text_view source, work_watch* watch) {
+  const std::size_t step = std::max<std::size_t>(1, std::min(work_watch::step, smallest_part()));
+  if (parts_for(source.size()) >= 2) {
+    std::vector<std::size_t> cuts{0};
+    std::size_t longest = 0;
+    while (cuts.back() < source.size()) {
+      cuts.push_back(stretch_end(source, cuts.back(), step));
+      longest = std::max(longest, cuts.back() - cuts[cuts.size() - 2]);
+    }
+    return join_in_order(
+        source, cuts, room_for_stretch(longest), room_for_stretch(source.size()),
+        [](std::size_t, text_view stretch, char* out) {
+          bool ended = false;
+          char* const end = active_kernels().read_byte_list(stretch, out, ended);
+          return converted_chunk{end, ended};
+        },
+        watch);
+  }
   work_watch::part progress(watch, 1.0, source.size());
-  // each byte needs a digit and a comma but the last; the kernel writes
-  // sixteen bytes at a time. The room is made a stretch ahead (written_text.hpp).
-  text_writer out(source.size() / 2 + 1 + 16);
+  // the room is made a stretch ahead (written_text.hpp)
+  text_writer out(room_for_stretch(source.size()));
   for (std::size_t at = 0;;) {
-    const std::size_t stretch = stretch_end(source, at);
+    const std::size_t stretch = stretch_end(source, at, step);
     bool ended = false;
     out.written_to(active_kernels().read_byte_list(source.substr(at, stretch - at),
-                                                   out.room((stretch - at) / 2 + 1 + 16), ended));
+                                                   out.room(room_for_stretch(stretch - at)), ended));
     if (ended || stretch == source.size()) break;
     progress.passed(stretch - at);
     at = stretch;
@@ -99,10 +125,10 @@ const stream_form upper_case_stream = {1, upper_case_block};
 const stream_form lower_case_stream = {1, lower_case_block};
 
 text to_upper_case(text_view source, work_watch* watch) {
-  return convert_whole(upper_case_stream, source, watch);
+  return convert_on_threads(upper_case_stream, source, watch);
 }
 text to_lower_case(text_view source, work_watch* watch) {
-  return convert_whole(lower_case_stream, source, watch);
+  return convert_on_threads(lower_case_stream, source, watch);
 }
 
 namespace {
@@ -116,7 +142,7 @@ char* full_width_block(text_view block, bool, stream_state&, char* out) {
 const stream_form full_width_stream = {1, full_width_block};
 
 text normalise_full_width(text_view source, work_watch* watch) {
-  return convert_whole(full_width_stream, source, watch);
+  return convert_on_threads(full_width_stream, source, watch);
 }
 
 }  // namespace mosuo

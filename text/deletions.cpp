@@ -133,7 +133,7 @@ text repeated_deletion(text_view source, text_view sub, case_sense sense, work_w
 }  // namespace
 
 text delete_spaces(text_view source, work_watch* watch) {
-  return convert_whole(spaces_stream, source, watch);
+  return convert_on_threads(spaces_stream, source, watch);
 }
 
 namespace {

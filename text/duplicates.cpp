@@ -1,28 +1,36 @@
 #include <algorithm>  // std::min
 #include <cstdint>
+#include <vector>
 
 #include "text/blocks.hpp"
 #include "text/characters_met.hpp"
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
-#include "text/line_hash.hpp"
 #include "text/line_set.hpp"
-#include "text/scan.hpp"  // boundary_tracker
+#include "text/line_walk.hpp"
+#include "text/lines_on_threads.hpp"
+#include "text/ordered_chunks.hpp"  // character_cuts
+#include "text/scan.hpp"            // boundary_tracker
+#include "text/work_pool.hpp"
 
 namespace mosuo {
 
-// Keeps the first copy of every character. A double-byte character stays or
-// goes whole; a lone lead byte at the end is a character of its own, which no
-// other character equals. The blocks of 64 bytes whose characters have all
-// been met pass in bulk (the kernels' find_new_character_block); the others,
-// and the last, are walked character by character.
-text delete_repeated_characters(text_view source, case_sense sense, work_watch* watch) {
-  work_watch::part progress(watch, 1.0, source.size());
-  constexpr std::size_t most_kept = 0x80 + 2 * 0x80 * 0x100 + 1;  // each character once
-  characters_met met(sense);
-  if (source.size() > blocks::size) met.prepare_lookups();
-  text result;
-  result.reserve(std::min(source.size(), most_kept));
+namespace {
+
+// Each character once: a single-byte one, or a double-byte one for each lead
+// byte and any byte after it, and a lone lead byte at the end.
+constexpr std::size_t most_kept = 0x80 + 2 * 0x80 * 0x100 + 1;
+
+// Appends to `kept` the first copy of each character of `source` that `met`
+// has not met. A double-byte character stays or goes whole; a lone lead byte
+// at the end is a character of its own, which no other character equals. The
+// blocks of 64 bytes whose characters have all been met pass in bulk (the
+// kernels' find_new_character_block); the others, and the last, are walked
+// character by character. `kept` has room for the bytes kept, so that
+// nothing is allocated here.
+template <typename Progress>
+void keep_first_characters(text_view source, characters_met& met, text& kept,
+                           Progress& progress) {
   const auto find_new = active_kernels().find_new_character_block;
   bool first_is_second_byte = false;
   // the blocks are searched a stretch at a time, the watch told between
@@ -40,61 +48,70 @@ text delete_repeated_characters(text_view source, case_sense sense, work_watch* 
     while (k < end) {
       const char* c = source.data() + k;
       if (!is_lead_byte(static_cast<unsigned char>(*c))) {
-        if (met.add_single(static_cast<unsigned char>(*c))) result.push_back(*c);
+        if (met.add_single(static_cast<unsigned char>(*c))) kept.push_back(*c);
         k += 1;
       } else if (k + 1 == source.size()) {  // a lone lead byte at the end
-        result.push_back(*c);
+        kept.push_back(*c);
         k += 1;
       } else {
-        if (met.add_pair(c)) result.append(c, 2);
+        if (met.add_pair(c)) kept.append(c, 2);
         k += 2;
       }
     }
     first_is_second_byte = k > end;
     at = end;
   }
+  progress.passed(source.size() - reported);
+}
+
+// On several threads: the text is cut at character boundaries, and each
+// part keeps the first copies of its own characters, as if it were the whole
+// text. A character's first copy in the text is its first copy in the first
+// part that holds it, so the parts' results, taken in order, each character
+// kept where it is new, give the one thread's result.
+text keep_first_characters_on_threads(text_view source, case_sense sense, std::size_t parts,
+                                      work_watch* watch) {
+  const std::vector<std::size_t> cuts = character_cuts(source, (source.size() + parts - 1) / parts);
+  const std::size_t count = cuts.size() - 1;
+  std::vector<characters_met> met(count, characters_met(sense));
+  std::vector<text> kept(count);
+  for (std::size_t k = 0; k < count; ++k) {  // taken here: the pool never allocates
+    if (cuts[k + 1] - cuts[k] > blocks::size) met[k].prepare_lookups();
+    kept[k].reserve(std::min(cuts[k + 1] - cuts[k], most_kept));
+  }
+  {
+    work_watch::shared_part progress(watch, 1.0, source.size());
+    run_parts(count, [&](std::size_t k) {
+      keep_first_characters(source.substr(cuts[k], cuts[k + 1] - cuts[k]), met[k], kept[k],
+                            progress);
+    });
+  }
+  // the parts' characters walked again, as one text: a lone lead byte can
+  // end only the last part
+  characters_met joined(sense);
+  joined.prepare_lookups();
+  text result;
+  result.reserve(most_kept);
+  work_watch::part unwatched(nullptr, 1.0, 0);
+  for (const text& part : kept) keep_first_characters(part, joined, result, unwatched);
+  return result;
+}
+
+}  // namespace
+
+text delete_repeated_characters(text_view source, case_sense sense, work_watch* watch) {
+  if (const std::size_t parts = parts_for(source.size()); parts > 1)
+    return keep_first_characters_on_threads(source, sense, parts, watch);
+  work_watch::part progress(watch, 1.0, source.size());
+  characters_met met(sense);
+  if (source.size() > blocks::size) met.prepare_lookups();
+  text result;
+  result.reserve(std::min(source.size(), most_kept));
+  keep_first_characters(source, met, result, progress);
   return result;
 }
 
 namespace {
-
-// The part of a text that a call of the line break walk passed, from its
-// start, as the folded comparison reads it (empty unless asked for).
-struct folded_part {
-  std::size_t start;
-  text_view bytes;
-};
-
-// Calls `visit` with the place of every line break, a CR LF pair whose CR
-// starts a character, so that the LF after it starts one too, with the end
-// of the last second byte below 0x80 met so far, which a line reaches only if
-// it has such a second byte, and with the part that holds the break, folded
-// into `folded` unless it is null; returns that end for the last line.
-template <typename Visit>
-std::size_t for_each_line_break(text_view text, char* folded, work_watch::part& progress,
-                                Visit&& visit) {
-  const auto find = active_kernels().find_line_breaks;
-  line_break_walk walk;
-  line_break breaks[line_breaks_at_once];
-  std::size_t reported = 0;
-  while (walk.at < text.size()) {
-    if (walk.at - reported >= work_watch::step) {
-      progress.passed(walk.at - reported);
-      reported = walk.at;
-    }
-    const std::size_t start = walk.at;
-    const std::size_t found = find(text, walk, breaks, folded);
-    const folded_part part{start, folded ? text_view(folded, walk.at - start) : text_view()};
-    for (std::size_t k = 0; k < found; ++k) {
-      visit(breaks[k].cr, breaks[k].low_second_bytes_end, part);
-    }
-  }
-  return walk.low_second_bytes_end;
-}
-
-// Kept bytes are handed over in pieces of at least this many, or fewer where
-// a repeated line ends them.
-constexpr std::size_t handed_over_at_least = 16 * work_watch::step;
 
 // The CRs are counted this many bytes at a time, between two looks at the
 // watch.
@@ -125,7 +142,7 @@ std::size_t most_different_lines(text_view text, work_watch* watch) {
     long_lines += long_line;
     short_lines += !long_line;
   };
-  for_each_line_break(text, nullptr, walking,
+  for_each_line_break(text, 0, text.size(), nullptr, walking,
                       [&](std::size_t cr, std::size_t, const folded_part&) {
                         count(cr);
                         start = cr + 2;
@@ -147,6 +164,11 @@ void keep_first_lines(text_view source, const piece_sink& piece, work_watch* wat
     work_watch::part bounding(watch, 0.15, source.size());
     most_lines = most_different_lines(source, watch);
   }
+  if (parts_for(source.size()) > 1 &&
+      keep_first_lines_beside(source, Folded ? case_sense::ascii_folded : case_sense::exact,
+                              most_lines, piece, watch)) {
+    return;
+  }
   line_set earlier(source, Folded ? case_sense::ascii_folded : case_sense::exact, most_lines);
   work_watch::part deciding(watch, 1.0, source.size());
   std::size_t kept_from = 0;  // the start of the bytes not yet handed over
@@ -154,9 +176,12 @@ void keep_first_lines(text_view source, const piece_sink& piece, work_watch* wat
     std::size_t start, length;
     std::uint64_t hash;
   };
-  constexpr std::size_t lookahead = 16;
-  line queue[lookahead];
-  std::size_t queued = 0, next = 0;
+  // A line hashed has its bucket fetched; `ahead` lines later, the earlier
+  // line its bucket names; `ahead` lines later again it is decided, both
+  // reads come (line_set.hpp).
+  constexpr std::size_t ahead = 16, queued_most = 2 * ahead;
+  line queue[queued_most];
+  std::size_t hashed = 0, decided = 0;
   // A long run of kept bytes goes out as the walk passes it, not at its end:
   // the sink's writing is spread over the walk and its looks at the watch.
   auto decide = [&](const line& l) {
@@ -170,29 +195,23 @@ void keep_first_lines(text_view source, const piece_sink& piece, work_watch* wat
     if (l.start > kept_from) piece(source.substr(kept_from, l.start - kept_from));
     kept_from = l.start + l.length;
   };
-  // Ignoring case, a line within the walk's part is hashed from the part's
-  // folded bytes as they are, which is how the folded hash reads it.
   char folded[line_break_part_bytes];
   auto add = [&](std::size_t start, std::size_t end, std::size_t low_second_bytes_end,
                  const folded_part& part) {
     if (start == end) return;  // removing an empty line changes nothing
-    const line l{
-        start, end - start,
-        Folded && start >= part.start
-            ? line_hash::hash<false>(part.bytes, start - part.start, end - start)
-            : line_hash::hash<Folded>(source, start, end - start, low_second_bytes_end > start)};
-    earlier.prefetch(l.hash);
-    if (queued == lookahead) {
-      decide(queue[next]);
-    } else {
-      ++queued;
+    const line l{start, end - start,
+                 hash_of_line<Folded>(source, start, end, low_second_bytes_end, part)};
+    if (hashed >= ahead) {
+      const line& fetched = queue[(hashed - ahead) % queued_most];
+      earlier.prefetch_match(fetched.hash, fetched.length);
     }
-    queue[next] = l;
-    next = (next + 1) % lookahead;
+    if (hashed == decided + queued_most) decide(queue[decided++ % queued_most]);
+    earlier.prefetch(l.hash);
+    queue[hashed++ % queued_most] = l;
   };
   std::size_t line_start = 0;
   const std::size_t low_second_bytes_end =
-      for_each_line_break(source, Folded ? folded : nullptr, deciding,
+      for_each_line_break(source, 0, source.size(), Folded ? folded : nullptr, deciding,
                           [&](std::size_t cr, std::size_t low_end, const folded_part& part) {
                             add(line_start, cr, low_end, part);
                             line_start = cr + 2;
@@ -203,8 +222,7 @@ void keep_first_lines(text_view source, const piece_sink& piece, work_watch* wat
   if (!last.empty() && scan::boundary_tracker(last, 0).at(last.size())) {
     add(line_start, source.size(), low_second_bytes_end, {source.size(), {}});
   }
-  for (std::size_t k = 0; k < queued; ++k)
-    decide(queue[(next + lookahead - queued + k) % lookahead]);
+  while (decided < hashed) decide(queue[decided++ % queued_most]);
   if (kept_from < source.size()) piece(source.substr(kept_from));
 }
 

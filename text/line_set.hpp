@@ -28,6 +28,22 @@ class line_set {
   // far larger than the caches, so waiting for each probe would dominate.
   void prefetch(std::uint64_t hash) const { __builtin_prefetch(slots_ + first_slot(hash)); }
 
+  // Then, once that bucket has come, the earlier line a line of `length`
+  // bytes with this hash is likely to equal, its start and the line break
+  // after it, fetched ahead of the comparison that insert makes: a repeated
+  // line otherwise waits for a read from far back in the text. A line met
+  // in between is found by insert all the same, only not fetched ahead.
+  void prefetch_match(std::uint64_t hash, std::size_t length) const {
+    const std::uint64_t* bucket = slots_ + first_slot(hash);
+    const std::uint64_t tag = hash << start_bits_ >> start_bits_;
+    std::size_t k = 0;
+    while (k < bucket_size && (bucket[k] == 0 || bucket[k] >> start_bits_ != tag)) ++k;
+    if (k == bucket_size) return;
+    const char* earlier = text_.data() + (bucket[k] & start_mask_) - 1;
+    fetch_ahead(earlier);
+    fetch_ahead(earlier + length + 1);
+  }
+
   // Whether no line met before equals the line of `length` bytes at `start`;
   // from now on it is met. Equal lines must have equal hashes. The line must
   // end where the text ends or before a line break, so that an earlier line
@@ -48,6 +64,17 @@ class line_set {
 
  private:
   static constexpr std::size_t bucket_size = 8;  // slots in a cache line
+
+  // A prefetch the compiler keeps: GCC takes __builtin_prefetch for work
+  // without effect and drops it, with the reads that lead to it, where
+  // nothing else follows from them.
+  static void fetch_ahead(const void* p) {
+#if defined(__x86_64__)
+    asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+    __builtin_prefetch(p);
+#endif
+  }
 
   // The first slot of a bucket, chosen by the hash's high bits (by a
   // multiplication, for a table of any size); its low bits are the tag above

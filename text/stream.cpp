@@ -1,13 +1,32 @@
 #include "text/stream.hpp"
 
+#include <algorithm>  // clamp
+
 #include "text/bytes.hpp"  // text_size
-#include "text/scan.hpp"   // boundary_tracker
+#include "text/ordered_chunks.hpp"
+#include "text/scan.hpp"  // boundary_tracker
 
 namespace mosuo {
 
 std::size_t whole_characters(text_view bytes) {
   // only the run of bytes >= 0x80 at the end is looked at
   return scan::boundary_tracker(bytes, 0).at(bytes.size()) ? bytes.size() : bytes.size() - 1;
+}
+
+text convert_on_threads(const stream_form& form, text_view source, work_watch* watch) {
+  if (parts_for(source.size()) < 2) return convert_whole(form, source, watch);
+  // a chunk's output fits in a thread's second-level cache
+  const std::size_t chunk =
+      std::clamp<std::size_t>(smallest_part(), 2, 4 * text_writer::step_bytes / form.bytes_per_byte);
+  const std::vector<std::size_t> cuts = character_cuts(source, chunk);
+  return join_in_order(
+      source, cuts, stream_room(form.bytes_per_byte, chunk, {}),
+      stream_room(form.bytes_per_byte, source.size(), {}),
+      [&](std::size_t k, text_view piece, char* out) {
+        stream_state state{.begun = cuts[k] > 0};
+        return converted_chunk{form.convert(piece, k + 2 == cuts.size(), state, out)};
+      },
+      watch);
 }
 
 text_view text_stream::convert(std::string_view piece, bool last) {

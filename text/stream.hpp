@@ -78,6 +78,13 @@ inline text convert_whole(const stream_form& form, text_view source, work_watch*
   return convert_whole(form.bytes_per_byte, source, form.convert, watch);
 }
 
+// The same bytes as convert_whole, the text cut into chunks that the pool's
+// threads convert at once and joined in order (text/ordered_chunks.hpp): for
+// the forms whose blocks carry nothing to the next but whether a byte came
+// before, which each chunk knows from where it starts. A short text, or one
+// thread, is converted as a whole.
+text convert_on_threads(const stream_form& form, text_view source, work_watch* watch = nullptr);
+
 // A command's input as it arrives, in pieces cut anywhere, converted piece by
 // piece: a lead byte at the end of a piece waits for its second byte. The text
 // ends at the input's first zero byte, where the conversion is done.

@@ -32,6 +32,8 @@ class work_watch {
   // From 0 to 1, never falling.
   double fraction() const { return fraction_.load(std::memory_order_relaxed); }
 
+  class shared_part;
+
   // A part of the work, on the working thread: `share` of the part around it
   // (of the whole work for the first), from where that part has come to, and
   // done as `bytes` bytes are passed. The part around it goes on from this
@@ -48,7 +50,7 @@ class work_watch {
     void passed(std::size_t bytes) {
       if (watch_ == nullptr) return;
       done_ += bytes;
-      watch_->publish(begin_ + (end_ - begin_) * std::min(1.0, static_cast<double>(done_) / bytes_));
+      watch_->publish(reached_at(done_));
       if (watch_->stop_requested()) throw work_stopped{};
     }
     // Throws work_stopped when the work was asked to stop; for a step that
@@ -59,6 +61,11 @@ class work_watch {
 
    private:
     friend class work_watch;
+    friend class shared_part;
+    double reached_at(std::size_t done) const {
+      return begin_ + (end_ - begin_) * std::min(1.0, static_cast<double>(done) / bytes_);
+    }
+
     work_watch* watch_;
     part* outer_;
     double begin_, end_;
@@ -66,10 +73,34 @@ class work_watch {
     std::size_t bytes_, done_ = 0;
   };
 
+  // A part whose bytes the threads of a command split over the pool pass
+  // at once: made and ended on the calling thread, like a part, and told
+  // from any of them. A thread that meets a stop throws work_stopped on its
+  // own; the pool throws it again on the calling thread.
+  class shared_part {
+   public:
+    shared_part(work_watch* watch, double share, std::size_t bytes) : part_(watch, share, bytes) {}
+
+    void passed(std::size_t bytes) {
+      if (part_.watch_ == nullptr) return;
+      const std::size_t done = done_.fetch_add(bytes, std::memory_order_relaxed) + bytes;
+      part_.watch_->publish(part_.reached_at(done));
+      if (part_.watch_->stop_requested()) throw work_stopped{};
+    }
+    void check() const { part_.check(); }
+
+   private:
+    part part_;
+    std::atomic<std::size_t> done_{0};
+  };
+
  private:
+  // From any thread: the fraction only ever grows.
   void publish(double fraction) {
-    if (fraction <= fraction_.load(std::memory_order_relaxed)) return;
-    fraction_.store(fraction, std::memory_order_relaxed);
+    double seen = fraction_.load(std::memory_order_relaxed);
+    do {
+      if (fraction <= seen) return;
+    } while (!fraction_.compare_exchange_weak(seen, fraction, std::memory_order_relaxed));
     if (fraction > stop_past_) request_stop();
   }
 
