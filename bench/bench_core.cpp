@@ -4,7 +4,10 @@
 // which other work on the machine weighs on alike. The corpus is 1, 10 and
 // 100 MB, or the sizes MOSUO_BENCH_SIZES lists (MOSUO_BENCH_SIZES=100,1000).
 // Each command runs without a watch and with one (watched:0, watched:1), as
-// the window runs it, which sees how far it has come and may stop it.
+// the window runs it, which sees how far it has come and may stop it, and on
+// one thread and on as many as the pool has (threads:1, threads:2 on two
+// cores; MOSUO_THREADS forces the second count), in the same run. Times are
+// wall times, which work split over threads shortens.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>  // getenv, strtoll
@@ -17,6 +20,7 @@
 #include "bench/corpus.hpp"
 #include "text/commands.hpp"
 #include "text/primitives.hpp"
+#include "text/work_pool.hpp"
 
 namespace mosuo::bench {
 namespace {
@@ -35,8 +39,17 @@ void measure(benchmark::State& state, Run run) {
 // A command run as `run(t, watch)`: without a watch where the second
 // argument is 0, with a fresh one each time, told of every step, where it is
 // 1 (as the window runs it).
+// The pool's count of threads at start-up, before any benchmark sets its own.
+const std::size_t pool_threads = thread_count();
+
+// The count of threads a row names in its argument `at`.
+void use_threads_of(const benchmark::State& state, int at) {
+  use_threads(static_cast<std::size_t>(state.range(at)));
+}
+
 template <typename Run>
 void measure_command(benchmark::State& state, Run run, const std::string& t) {
+  use_threads_of(state, 2);
   for (auto _ : state) {
     work_watch watch;
     benchmark::DoNotOptimize(run(t, state.range(1) != 0 ? &watch : nullptr));
@@ -125,6 +138,7 @@ const std::string& repeating_input(const benchmark::State& state) {
 }
 template <typename Run>
 void measure_mix(benchmark::State& state, Run run) {
+  use_threads_of(state, 4);
   const std::string& t = repeating_input(state);
   for (auto _ : state) benchmark::DoNotOptimize(run(t));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
@@ -183,16 +197,26 @@ template <std::int64_t Smallest = 1>
 void corpus_sizes(benchmark::internal::Benchmark* b) {
   for (const std::int64_t size : corpus_megabytes())
     if (size >= Smallest) b->Arg(size);
-  b->Unit(benchmark::kMillisecond);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-// The same for a command, without a watch (/0) and with one (/1).
+// One thread, and the pool's count where it has more.
+std::vector<std::int64_t> thread_counts() {
+  if (pool_threads == 1) return {1};
+  return {1, static_cast<std::int64_t>(pool_threads)};
+}
+
+// The same for a command, without a watch (/0) and with one (/1), on each
+// count of threads.
 template <std::int64_t Smallest = 1>
 void command_sizes(benchmark::internal::Benchmark* b) {
-  for (const std::int64_t size : corpus_megabytes())
-    if (size >= Smallest) b->Args({size, 0})->Args({size, 1});
-  b->ArgNames({"", "watched"});
-  b->Unit(benchmark::kMillisecond);
+  for (const std::int64_t size : corpus_megabytes()) {
+    if (size < Smallest) continue;
+    for (const std::int64_t threads : thread_counts())
+      b->Args({size, 0, threads})->Args({size, 1, threads});
+  }
+  b->ArgNames({"", "watched", "threads"});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 // Every repeat mix at every corpus size from `Smallest` megabytes on:
@@ -204,10 +228,12 @@ void mix_sizes(benchmark::internal::Benchmark* b) {
     if (size < Smallest) continue;
     for (const std::int64_t repeated : {0, 50, 90})
       for (const std::int64_t line : {10, 1000})
-        for (const std::int64_t chinese : {0, 1}) b->Args({size, repeated, line, chinese});
+        for (const std::int64_t chinese : {0, 1})
+          for (const std::int64_t threads : thread_counts())
+            b->Args({size, repeated, line, chinese, threads});
   }
-  b->ArgNames({"", "repeated", "line", "hanzi"});
-  b->Unit(benchmark::kMillisecond);
+  b->ArgNames({"", "repeated", "line", "hanzi", "threads"});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 BENCHMARK(yardstick_memchr)->Apply(corpus_sizes);
