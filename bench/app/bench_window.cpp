@@ -12,9 +12,11 @@
 // window left its painting and the desktop's questions unanswered.
 // Paint costs depend on the window system, so it runs under Xvfb with the xcb
 // platform (it starts itself under xvfb-run when no display is set).
-//   bench_window [--sizes=1,10,100] [--only=字节集,全部]
+//   bench_window [--sizes=1,10,100] [--only=字节集,全部] [--repeated=90]
 // sizes of text ① in MB; the captions of the buttons to measure (all of them
-// by default), or 载入文本1 for the loads of the largest size alone.
+// by default), or 载入文本1 for the loads of the largest size alone; the
+// buttons on a text ① whose lines, of about 50 bytes, repeat earlier ones in
+// that percentage (bench/corpus.hpp) instead of the plain corpus.
 #include <sys/resource.h>  // getrusage: page faults and the kernel's time
 #include <unistd.h>        // execvp
 
@@ -317,8 +319,15 @@ text in_lines(const text& byte_list) {
   return lines;
 }
 
+// The percentage of text ①'s lines that repeat earlier ones, where
+// --repeated asks for a corpus whose lines repeat.
+std::optional<int> repeated_percent;
+
 void measure(MainWindow& window, std::size_t megabytes, const QStringList& only) {
-  const text& corpus = mosuo::bench::corpus(megabytes * mosuo::bench::megabyte);
+  const std::size_t size = megabytes * mosuo::bench::megabyte;
+  const text& corpus = repeated_percent
+                           ? mosuo::bench::repeating_corpus(size, {*repeated_percent, 50, false})
+                           : mosuo::bench::corpus(size);
   // A byte list about as long as the corpus, for "字节集→文本".
   const text byte_list =
       in_lines(mosuo::to_byte_list(mosuo::text_view(corpus).substr(0, corpus.size() / 4)));
@@ -756,6 +765,8 @@ int main(int argc, char* argv[]) {
       "platform %s; whole = click to the written field's first paint; then each step alone\n",
       qPrintable(QGuiApplication::platformName()));
   const QStringList only = option(argc, argv, "only");
+  if (const QStringList repeated = option(argc, argv, "repeated"); !repeated.isEmpty())
+    repeated_percent = repeated.front().toInt();
   QStringList sizes = option(argc, argv, "sizes");
   if (sizes.isEmpty()) sizes = {u"1"_qs, u"10"_qs, u"100"_qs};
   const QString load_item = u"载入文本1"_qs;
