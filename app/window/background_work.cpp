@@ -2,7 +2,6 @@
 
 #include <pthread.h>  // pthread_setname_np: the worker is named in the process's threads
 
-#include <QEventLoop>
 #include <QTimerEvent>
 #include <mutex>
 #include <new>  // bad_alloc
@@ -51,8 +50,12 @@ void BackgroundWork::when_idle(std::function<void()> action) {
 
 void BackgroundWork::start_job(std::size_t bytes, std::function<void(work_watch*)> compute,
                                std::function<void()> apply) {
-  if (job_ != nullptr && !wait()) return;
-  if (ending_) return;
+  if (job_ != nullptr) {  // started by an action after work it started itself
+    waiting_.push_front([this, bytes, compute = std::move(compute), apply = std::move(apply)] {
+      start_job(bytes, compute, apply);
+    });
+    return;
+  }
   if (bytes < threshold_) {
     compute(nullptr);
     compute = nullptr;  // what it read goes before its result moves in
@@ -115,7 +118,6 @@ void BackgroundWork::finish(ending how) {
     done->apply();  // still busy: writing a large text takes its time
     running_actions_ = inside_action;
   } else {
-    ++interruptions_;
     waiting_.clear();
   }
   emit progress(0);
@@ -128,30 +130,12 @@ void BackgroundWork::finish(ending how) {
 void BackgroundWork::run_waiting() {
   if (running_actions_) return;  // the one running them goes on after its action
   running_actions_ = true;
-  while (job_ == nullptr && !ending_ && !waiting_.empty()) {
+  while (job_ == nullptr && !waiting_.empty()) {
     const std::function<void()> next = std::move(waiting_.front());
     waiting_.pop_front();
     next();
   }
   running_actions_ = false;
-}
-
-bool BackgroundWork::wait() {
-  const int interruptions = interruptions_;
-  // Inside an action only the work matters: the actions after it wait for it.
-  const auto done = [this] { return job_ == nullptr && (running_actions_ || waiting_.empty()); };
-  while (!ending_ && !done()) {
-    QEventLoop loop;
-    bool moved_on = false;
-    connect(this, &BackgroundWork::progressed, &loop, [&] {
-      moved_on = true;
-      loop.quit();
-    });
-    loop.exec();
-    // Only the program's end stops the loop otherwise: it ends every loop.
-    if (!moved_on) ending_ = true;
-  }
-  return !ending_ && interruptions == interruptions_;
 }
 
 }  // namespace mosuo

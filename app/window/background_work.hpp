@@ -48,7 +48,7 @@ class BackgroundWork : public QObject {
   void when_idle(std::function<void()> action);
 
   // Runs `compute(watch)` on `bytes` of input and then `apply` with its
-  // result, on this thread once no other work is under way. `compute` owns
+  // result, on this thread; after the work under way, where there is some. `compute` owns
   // what it reads: it runs away from this thread when `bytes` are many, and
   // what it captured is freed there too. It tells the watch how far it has
   // come, and stops where the watch asks it to (Esc): then nothing is
@@ -66,18 +66,14 @@ class BackgroundWork : public QObject {
         [apply = std::move(apply), made]() mutable { apply(std::move(**made)); });
   }
 
-  // Whether work computes on a worker now.
+  // Whether work computes on a worker now, and whether neither work nor an
+  // action waits to run.
   bool under_way() const { return job_ != nullptr; }
+  bool idle() const { return job_ == nullptr && waiting_.empty(); }
 
   // Stops the work under way: nothing of it is applied, and the actions that
   // waited for it do not run.
   void stop();
-
-  // Waits, the window painting, until the work under way has been applied,
-  // and outside any action until the actions waiting have run too. False
-  // when the work was stopped or abandoned meanwhile, or the program is
-  // ending: then nothing that waited for it runs.
-  bool wait();
 
   // For tests: the bytes from which work goes to a worker, and what a worker
   // does before its work (it waits for a latch the test opens).
@@ -94,7 +90,7 @@ class BackgroundWork : public QObject {
 
  signals:
   // Work was applied, or ended without, and the actions after it have run or
-  // wait for more.
+  // wait for more: what a test waits for.
   void progressed();
   // How far the work under way has come, from 0 to 1000, while it has run
   // long enough to show it; 0 once it ends, however it ends.
@@ -121,8 +117,6 @@ class BackgroundWork : public QObject {
   std::thread worker_;  // the last one, joined before the next starts
   std::deque<std::function<void()>> waiting_;
   bool running_actions_ = false;
-  bool ending_ = false;
-  int interruptions_ = 0;  // work stopped or abandoned so far
   QBasicTimer progress_timer_;
   QElapsedTimer job_clock_;
   std::size_t threshold_ = worth_a_thread;

@@ -15,9 +15,9 @@
 #include <utility>  // exchange
 
 #include "controls/group_frame_style.hpp"
-#include "dialogs/dialog_texts.hpp"  // out_of_memory
 #include "controls/transparent_label.hpp"
 #include "controls/wrapping_button.hpp"
+#include "dialogs/dialog_texts.hpp"  // out_of_memory
 #include "widget/text_field.hpp"
 #include "window/window_frame.hpp"
 
@@ -156,6 +156,9 @@ void MainWindow::build_controls() {
         qs(def->label.empty() ? def->caption : definition(def->label).caption));
     controls_[def->name] = widget;
   }
+  for (const panel_field which : {panel_field::source, panel_field::content, panel_field::result})
+    fields_[static_cast<std::size_t>(which)] =
+        static_cast<TextField*>(controls_.at(control_of(which)));
 }
 
 // One line a binding: each handler reads what it needs, calls the core and
@@ -179,11 +182,11 @@ void MainWindow::connect_controls() {
         break;
       case binding::unfinished_notice:
         connect(static_cast<TransparentLabel*>(control), &TransparentLabel::left_pressed, this,
-                [this] { work_.when_idle([this] { notice(texts::unfinished_notice); }); });
+                [this] { notice(texts::unfinished_notice); });
         break;
       case binding::case_flag:
         connect(button, &QAbstractButton::clicked, this, [this](bool ticked) {
-          case_flag_ = ticked ? case_sense::exact : case_sense::ascii_folded;
+          sense_ = ticked ? case_sense::exact : case_sense::ascii_folded;
         });
         break;
       case binding::clear_fields:
@@ -198,14 +201,12 @@ void MainWindow::connect_controls() {
   }
   // Work abandoned for want of memory says so; every field is as it was.
   connect(&work_, &BackgroundWork::memory_refused, this, [this] {
-    work_.when_idle([this] {
-      notice(texts::out_of_memory, texts::default_caption, notice_buttons::ok, notice_icon::error);
-    });
+    notice(texts::out_of_memory, texts::default_caption, notice_buttons::ok, notice_icon::error);
   });
   // A file dropped on a field loads into it as the menu's load items do.
-  for (const std::string_view name : {source_field, content_field, result_field})
-    connect(field(name), &TextField::file_dropped, this, [this, name](const QString& path) {
-      work_.when_idle([this, name, path] { load_path(name, path); });
+  for (const panel_field which : {panel_field::source, panel_field::content, panel_field::result})
+    connect(field(which), &TextField::file_dropped, this, [this, which](const QString& path) {
+      work_.when_idle([this, which, path] { load_path(which, path); });
     });
 }
 
@@ -256,7 +257,7 @@ void MainWindow::show_at_start() {
   keep_close_box_only(*this);
   show();
   activateWindow();
-  field(source_field)->setFocus(Qt::OtherFocusReason);
+  field(panel_field::source)->setFocus(Qt::OtherFocusReason);
 }
 
 // The window has no minimise box; where a window manager offers one all the
@@ -288,90 +289,73 @@ QObject* MainWindow::control(std::string_view name) const {
   return controls_.at(name);
 }
 
-TextField* MainWindow::field(std::string_view name) const {
-  return static_cast<TextField*>(controls_.at(name));
+void MainWindow::write(panel_field which, field::indexed_text value) {
+  field(which)->write(std::move(value));
 }
 
-text MainWindow::read(std::string_view field_name) {
-  work_.wait();
-  return field(field_name)->value();
+void MainWindow::write(panel_field which, text value) {
+  write(which, TextField::indexed(std::move(value)));
 }
 
-field_read MainWindow::read_shared(std::string_view field_name) {
-  work_.wait();
-  return field_read(field(field_name)->snapshot());
+void MainWindow::notice(std::string_view text, std::string_view caption, notice_buttons buttons,
+                        notice_icon icon, std::function<void(notice_answer)> then) {
+  modal([this, text = qs(text), caption = qs(caption), buttons, icon, then = std::move(then)] {
+    const notice_answer answer = notices_.ask(text, caption, buttons, icon);
+    if (then) then(answer);
+  });
 }
 
-void MainWindow::write(std::string_view field_name, field::indexed_text value) {
-  work_.wait();
-  field(field_name)->write(std::move(value));
-}
-
-void MainWindow::write(std::string_view field_name, text value) {
-  write(field_name, TextField::indexed(std::move(value)));
-}
-
-notice_answer MainWindow::notice(std::string_view text, std::string_view caption,
-                                 notice_buttons buttons, notice_icon icon) {
-  notice_answer answer = notice_answer::cancel;
-  modal([&] { answer = notices_.ask(qs(text), qs(caption), buttons, icon); });
-  return answer;
-}
-
-bool MainWindow::modal(const std::function<void()>& open) {
-  // The box takes the focus, so the source field loses it, and its
-  // normalisation is written, before the box shows.
-  if (field(source_field)->hasFocus()) normalise_source();
-  if (!work_.wait()) return false;
-  const QPointer<QWidget> had_focus = QApplication::focusWidget();
-  // a box opened while work is applied (a failed load's) wants the ordinary pointer
-  const bool busy = QApplication::overrideCursor() != nullptr;
-  if (busy) QApplication::restoreOverrideCursor();
-  open();
-  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-  activateWindow();
-  if (had_focus != nullptr && had_focus->window() == this)
-    had_focus->setFocus(Qt::ActiveWindowFocusReason);
-  return true;
+// The box takes the focus, so the source field loses it, and its
+// normalisation is written before the box shows: the box waits for it.
+void MainWindow::modal(std::function<void()> open) {
+  if (field(panel_field::source)->hasFocus()) normalise_source();
+  work_.when_idle([this, open = std::move(open)] {
+    const QPointer<QWidget> had_focus = QApplication::focusWidget();
+    open();
+    activateWindow();
+    if (had_focus != nullptr && had_focus->window() == this)
+      had_focus->setFocus(Qt::ActiveWindowFocusReason);
+  });
 }
 
 // The source field's own command, run on it when it loses the focus. It runs
 // only when the text may hold something to change, so that an unchanged field
 // keeps its caret, selection, scroll position and undo history.
-std::optional<field_read> MainWindow::unnormalised_source() {
-  TextField* source = field(source_field);
+std::optional<field::text_snapshot> MainWindow::unnormalised_source() {
+  TextField* source = field(panel_field::source);
   if (!source->changed_since_mark()) return std::nullopt;
   source->mark_unchanged();
-  return field_read(source->snapshot());
+  return source->snapshot();
 }
 
 void MainWindow::normalise_source() {
-  if (std::optional<field_read> before = unnormalised_source()) normalise(std::move(*before));
+  if (std::optional<field::text_snapshot> before = unnormalised_source())
+    normalise(std::move(*before));
 }
 
 // A focus loss that comes while work is under way or inside an action (a
 // dialog taking the focus) reads the text it meets, not the one a load
 // writes into the field before the normalisation's turn comes.
 void MainWindow::normalise_source_when_idle() {
-  if (std::optional<field_read> before = unnormalised_source())
+  if (std::optional<field::text_snapshot> before = unnormalised_source())
     work_.when_idle(
         [this, before = std::move(*before)]() mutable { normalise(std::move(before)); });
 }
 
-void MainWindow::normalise(field_read before) {
+void MainWindow::normalise(field::text_snapshot before) {
   static const panel_command& command = *find_panel_command(definition(source_field).command);
   const std::size_t bytes = before.size();
   work_.start(
       bytes,
       [before = std::move(before),
-       sense = case_flag_](work_watch* watch) mutable -> std::optional<field::indexed_text> {
+       sense = sense_](work_watch* watch) mutable -> std::optional<field::indexed_text> {
         const text_view was = before.bytes();
         text after = computed(watch, [&] { return command.run({was, {}, sense, watch}); });
         if (after == was) return std::nullopt;
         return TextField::indexed(std::move(after), watch);
       },
       [this](std::optional<field::indexed_text> after) {
-        TextField* source = field(source_field);
+        TextField* source = field(panel_field::source);
         // An edit that passed the refused input meanwhile (a screen reader's)
         // is kept: its text is normalised at the next focus loss.
         if (!after || source->changed_since_mark()) return;
@@ -385,28 +369,33 @@ void MainWindow::normalise(field_read before) {
 // field copy its old value for the undo history.
 void MainWindow::run(const panel_command& command) {
   work_.when_idle([this, &command] {
-    field_read source = read_shared(source_field);
-    field_read content = command.reads_content ? read_shared(content_field) : field_read();
+    field::text_snapshot source = field(panel_field::source)->snapshot();
+    field::text_snapshot content =
+        command.reads_content ? field(panel_field::content)->snapshot() : field::text_snapshot();
     const std::size_t bytes = source.size() + content.size();
     work_.start(
         bytes,
         [&command, source = std::move(source), content = std::move(content),
-         sense = case_flag_](work_watch* watch) mutable {
-          text result = computed(
-              watch, [&] { return command.run({source.bytes(), content.bytes(), sense, watch}); });
+         sense = sense_](work_watch* watch) mutable {
+          text result = computed(watch, [&] {
+            return command.run({source.bytes(), content.bytes(), sense, watch});
+          });
           return TextField::indexed(std::move(result), watch);
         },
-        [this, target = control_of(command.writes)](field::indexed_text result) {
+        [this, target = command.writes](field::indexed_text result) {
           write(target, std::move(result));
         });
   });
 }
 
 void MainWindow::clear_fields() {
-  if (notice(texts::clear_question, texts::clear_caption, notice_buttons::ok_cancel) !=
-      notice_answer::ok)
-    return;
-  for (const std::string_view name : {content_field, source_field, result_field}) write(name, field::indexed_text());
+  notice(texts::clear_question, texts::clear_caption, notice_buttons::ok_cancel, notice_icon::none,
+         [this](notice_answer answer) {
+           if (answer != notice_answer::ok) return;
+           for (const panel_field which :
+                {panel_field::content, panel_field::source, panel_field::result})
+             write(which, field::indexed_text());
+         });
 }
 
 }  // namespace mosuo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -11,10 +12,10 @@
 #include "dialogs/file_chooser.hpp"
 #include "dialogs/notice_box.hpp"
 #include "model/character_index.hpp"
+#include "model/text_snapshot.hpp"
 #include "text/panel_commands.hpp"
 #include "text/text.hpp"
 #include "window/background_work.hpp"
-#include "window/field_read.hpp"
 #include "window/window_table.hpp"
 #include "window/window_texts.hpp"
 
@@ -33,28 +34,28 @@ class MainWindow : public QMainWindow {
   // The control of that name from the control table (the dialog component is
   // a plain QObject; every other control a widget).
   QObject* control(std::string_view name) const;
-  TextField* field(std::string_view name) const;
+  // The field that holds text ①, ② or ③.
+  TextField* field(panel_field which) const { return fields_[static_cast<std::size_t>(which)]; }
 
-  // A copy of a field's bytes, its bytes shared for work on another thread
-  // (no copy), and a new value moved into it as one step of the field's undo
-  // history; each once the work under way has written its field.
-  text read(std::string_view field_name);
-  field_read read_shared(std::string_view field_name);
-  void write(std::string_view field_name, field::indexed_text value);
-  void write(std::string_view field_name, text value);
+  // A new value moved into a field as one step of its undo history.
+  void write(panel_field which, field::indexed_text value);
+  void write(panel_field which, text value);
 
-  // Shows a notice box and gives the focus back to the control that had it.
-  // Cancel when the program ends before the box could show.
-  notice_answer notice(std::string_view text, std::string_view caption = texts::default_caption,
-                       notice_buttons buttons = notice_buttons::ok,
-                       notice_icon icon = notice_icon::none);
+  // Shows a notice box, once the work before it is done, and gives the focus
+  // back to the control that had it; `then` is given the answer. Nothing
+  // shows, and `then` is not called, when that work was stopped or the
+  // program ends first.
+  void notice(std::string_view text, std::string_view caption = texts::default_caption,
+              notice_buttons buttons = notice_buttons::ok, notice_icon icon = notice_icon::none,
+              std::function<void(notice_answer)> then = {});
 
-  // Runs a modal box or dialog: the source field's focus loss first, then
-  // the window reactivated and the focus back where it was. False when the
-  // program ended before it could open.
-  bool modal(const std::function<void()>& open);
+  // Runs a modal box or dialog: the source field's focus loss first, the box
+  // once its normalisation is written, then the window reactivated and the
+  // focus back where it was.
+  void modal(std::function<void()> open);
 
-  case_sense case_flag() const { return case_flag_; }
+  // The case flag, as the check box "区分大小写" stands.
+  case_sense sense() const { return sense_; }
 
   // Centres the window by the start formula, shows and activates it and
   // gives the focus to the first control of the tab order.
@@ -67,6 +68,7 @@ class MainWindow : public QMainWindow {
 
   // Commands, loads and the normalisation of text ①, one at a time.
   BackgroundWork& work() { return work_; }
+  const BackgroundWork& work() const { return work_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -84,18 +86,18 @@ class MainWindow : public QMainWindow {
   // (a focus loss).
   void normalise_source();
   void normalise_source_when_idle();
-  std::optional<field_read> unnormalised_source();
-  void normalise(field_read before);
+  std::optional<field::text_snapshot> unnormalised_source();
+  void normalise(field::text_snapshot before);
   void clear_fields();
-  void load(std::string_view field_name);
+  void load(panel_field which);
   // Loads the file at `path` into the field in the remembered encoding, or
   // says why it cannot.
-  void load_path(std::string_view field_name, const QString& path);
+  void load_path(panel_field which, const QString& path);
   // `value` is the loaded text with its index, made on the worker.
-  void show_loaded(std::string_view field_name, const QString& path, const loaded_file& loaded,
+  void show_loaded(panel_field which, const QString& path, const loaded_file& loaded,
                    field::indexed_text value);
   // Says `text` at the field's caret as a tool tip, once the window is active.
-  void say_at_caret(std::string_view field_name, const QString& text);
+  void say_at_caret(panel_field which, const QString& text);
   void exit_program();
 
   notice_box& notices_;
@@ -105,12 +107,13 @@ class MainWindow : public QMainWindow {
   QString remembered_path_;
   encoding remembered_encoding_ = encoding::gbk;
   struct saying {
-    std::string_view field;
+    panel_field field;
     QString text;
   };
-  std::optional<saying> unsaid_;                     // until the window is active again
-  case_sense case_flag_ = case_sense::ascii_folded;  // the check box "区分大小写", unticked
+  std::optional<saying> unsaid_;                 // until the window is active again
+  case_sense sense_ = case_sense::ascii_folded;  // the case flag: "区分大小写" unticked
   std::map<std::string_view, QObject*> controls_;
+  std::array<TextField*, 3> fields_{};  // by panel_field
   BackgroundWork work_{*this};
 };
 

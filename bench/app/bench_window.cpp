@@ -25,6 +25,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -44,7 +45,6 @@
 #include "text/panel_commands.hpp"
 #include "widget/field_accessible.hpp"
 #include "widget/text_field.hpp"
-#include "window/field_read.hpp"
 #include "window/main_window.hpp"
 
 namespace {
@@ -116,6 +116,29 @@ std::string spread(const std::vector<double>& values) {
 
 void settle() {
   for (int i = 0; i < 3; ++i) QApplication::processEvents();
+}
+
+mosuo::TextField* field_of(const MainWindow& window, std::string_view name) {
+  return qobject_cast<mosuo::TextField*>(window.control(name));
+}
+
+// Waits, the window painting, until no work is under way nor waits to run.
+void finish_work(MainWindow& window) {
+  while (!window.work().idle()) {
+    QSignalSpy ended(&window.work(), &mosuo::BackgroundWork::progressed);
+    ended.wait(600'000);
+  }
+}
+
+// A field's bytes, and a new value as one step of its undo history, each
+// once the work under way has ended.
+text read(MainWindow& window, std::string_view name) {
+  finish_work(window);
+  return field_of(window, name)->value();
+}
+void write(MainWindow& window, std::string_view name, text value) {
+  finish_work(window);
+  field_of(window, name)->write(mosuo::TextField::indexed(std::move(value)));
 }
 
 // A timer on the user-interface thread that keeps its longest late firing:
@@ -208,7 +231,7 @@ question slowest_question(MainWindow& window) {
   };
   for (const std::string_view name :
        {mosuo::source_field, mosuo::content_field, mosuo::result_field}) {
-    mosuo::TextField* field = window.field(name);
+    mosuo::TextField* field = field_of(window, name);
     QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(field)->textInterface();
     const std::string in = " of " + std::string(name);
     int count = 0;
@@ -219,9 +242,9 @@ question slowest_question(MainWindow& window) {
       int end = 0;
       timed_ms("text(at, at + 100)" + there, [&] { text->text(at, at + 100); });
       timed_ms("text(at, count)" + there, [&] { text->text(at, count); });
-      for (const auto boundary : {QAccessible::CharBoundary, QAccessible::WordBoundary,
-                                  QAccessible::SentenceBoundary, QAccessible::ParagraphBoundary,
-                                  QAccessible::LineBoundary, QAccessible::NoBoundary}) {
+      for (const auto boundary :
+           {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::SentenceBoundary,
+            QAccessible::ParagraphBoundary, QAccessible::LineBoundary, QAccessible::NoBoundary}) {
         const std::string unit = " " + std::to_string(boundary) + there;
         timed_ms("textAtOffset" + unit, [&] { text->textAtOffset(at, boundary, &start, &end); });
         timed_ms("textBeforeOffset" + unit,
@@ -255,8 +278,8 @@ timed click_and_paint(MainWindow& window, const char* button, std::string_view t
   const QPoint at = widget->mapTo(&window, widget->rect().center());
   return time_path([&] {
     QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, at);
-    window.work().wait();
-    window.field(target)->viewport()->repaint();
+    finish_work(window);
+    field_of(window, target)->viewport()->repaint();
     QApplication::sync();
   });
 }
@@ -273,12 +296,13 @@ struct stopped {
 // would write.
 template <class Start>
 stopped start_and_escape(MainWindow& window, std::string_view target, Start start) {
-  const text before = window.read(target);
+  const text before = read(window, target);
   stopped figures;
   QElapsedTimer since_start;
   const QMetaObject::Connection told =
       QObject::connect(&window.work(), &mosuo::BackgroundWork::progress, [&](int permille) {
-        if (permille > 0 && figures.first_progress < 0) figures.first_progress = seconds(since_start);
+        if (permille > 0 && figures.first_progress < 0)
+          figures.first_progress = seconds(since_start);
       });
   since_start.start();
   start();
@@ -291,10 +315,10 @@ stopped start_and_escape(MainWindow& window, std::string_view target, Start star
     while (window.work().under_way())
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1);
     figures.esc_to_idle = seconds(since_escape);
-    figures.fields_kept = window.read(target) == before;
+    figures.fields_kept = read(window, target) == before;
   }
   QObject::disconnect(told);
-  window.work().wait();
+  finish_work(window);
   return figures;
 }
 
@@ -344,15 +368,15 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
     std::vector<double> whole, read_s, command_s, write_s, paint_s, faults, kernel_s;
     double late_ms = 0;  // the worst of the runs
     std::vector<double> first_progress, esc_to_idle;
-    question asked;      // the slowest answer to a screen reader or an input method after it
+    question asked;  // the slowest answer to a screen reader or an input method after it
     std::size_t result_size = 0;
     // Both paths start from the same fields: the target's old value freed
     // gives a large result memory to reuse.
     const auto prepare = [&] {
-      window.write(mosuo::source_field, source);
-      window.write(mosuo::content_field, content);
-      window.write(mosuo::result_field, mosuo::text());
-      window.field(mosuo::source_field)->mark_unchanged();
+      write(window, mosuo::source_field, source);
+      write(window, mosuo::content_field, content);
+      write(window, mosuo::result_field, mosuo::text());
+      field_of(window, mosuo::source_field)->mark_unchanged();
       settle();
     };
     for (int run = 0; run < runs; ++run) {
@@ -363,7 +387,7 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       if (const question q = slowest_question(window); q.ms > asked.ms) asked = q;
       faults.push_back(static_cast<double>(clicked.kernel.faults));
       kernel_s.push_back(clicked.kernel.seconds);
-      result_size = window.read(button.target).size();
+      result_size = read(window, button.target).size();
       settle();
 
       // The same path stopped by Esc once it shows its progress.
@@ -383,7 +407,8 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
       text result;
       {
         timer.start();
-        mosuo::field_read read = window.read_shared(mosuo::source_field);
+        finish_work(window);
+        mosuo::field::text_snapshot read = field_of(window, mosuo::source_field)->snapshot();
         const mosuo::text_view bytes = read.bytes();
         read_s.push_back(seconds(timer));
         timer.restart();
@@ -392,10 +417,10 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
         command_s.push_back(seconds(timer));
       }
       timer.restart();
-      window.write(button.target, std::move(result));  // a move, the wrap index, the undo step
+      write(window, button.target, std::move(result));  // a move, the wrap index, the undo step
       write_s.push_back(seconds(timer));
       timer.restart();
-      window.field(button.target)->viewport()->repaint();
+      field_of(window, button.target)->viewport()->repaint();
       QApplication::sync();
       paint_s.push_back(seconds(timer));
     }
@@ -409,9 +434,9 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
         median(command_s), median(write_s), median(paint_s), result_size, asked.asked.c_str());
     std::fflush(stdout);
   }
-  window.write(mosuo::source_field, mosuo::text());
-  window.write(mosuo::content_field, mosuo::text());
-  window.write(mosuo::result_field, mosuo::text());
+  write(window, mosuo::source_field, mosuo::text());
+  write(window, mosuo::content_field, mosuo::text());
+  write(window, mosuo::result_field, mosuo::text());
 }
 
 }  // namespace
@@ -420,25 +445,25 @@ namespace {
 
 // Typing in text ① and clicking a button: the focus loss normalises first.
 void measure_focus_loss(MainWindow& window, std::size_t megabytes) {
-  window.write(mosuo::source_field, mosuo::bench::corpus(megabytes * mosuo::bench::megabyte));
-  window.field(mosuo::source_field)->setFocus(Qt::OtherFocusReason);
+  write(window, mosuo::source_field, mosuo::bench::corpus(megabytes * mosuo::bench::megabyte));
+  field_of(window, mosuo::source_field)->setFocus(Qt::OtherFocusReason);
   settle();
   lateness_probe probe;
   probe.start();
   QElapsedTimer timer;
   timer.start();
-  window.field(mosuo::content_field)->setFocus(Qt::MouseFocusReason);
-  window.work().wait();
+  field_of(window, mosuo::content_field)->setFocus(Qt::MouseFocusReason);
+  finish_work(window);
   const double first = seconds(timer);
   const double late_ms = probe.stop();
-  window.field(mosuo::source_field)->setFocus(Qt::OtherFocusReason);
+  field_of(window, mosuo::source_field)->setFocus(Qt::OtherFocusReason);
   timer.restart();
-  window.field(mosuo::content_field)->setFocus(Qt::MouseFocusReason);
+  field_of(window, mosuo::content_field)->setFocus(Qt::MouseFocusReason);
   std::printf(
       "focus loss of text ① (%zu MB): %.2f s rewriting its full-width marks (late %.0f ms), "
       "%.3f s when unchanged\n",
       megabytes, first, late_ms, seconds(timer));
-  window.write(mosuo::source_field, mosuo::text());
+  write(window, mosuo::source_field, mosuo::text());
 }
 
 // The byte list and the hex dump of 1 MB: single lines of 3 to 4 MB.
@@ -447,13 +472,13 @@ void measure_long_lines(MainWindow& window) {
   std::string single_line = corpus;
   std::erase(single_line, '\r');
   std::erase(single_line, '\n');
-  window.write(mosuo::source_field, single_line);
+  write(window, mosuo::source_field, single_line);
   std::printf("\n== 1 MB text ① as one line\n");
   for (const char* name : {"按钮4转换字节集", "按钮8转换十六进制"}) {
-    window.write(mosuo::result_field, mosuo::text());
+    write(window, mosuo::result_field, mosuo::text());
     settle();
     const timed shown = click_and_paint(window, name, mosuo::result_field);
-    mosuo::TextField* result = window.field(mosuo::result_field);
+    mosuo::TextField* result = field_of(window, mosuo::result_field);
     QScrollBar* bar = result->verticalScrollBar();
     QElapsedTimer timer;
     timer.start();
@@ -470,11 +495,11 @@ void measure_long_lines(MainWindow& window) {
     std::printf(
         "%-14s %zu bytes: shown in %.2f s (late %.0f ms), a page down %.1f ms, to the end %.1f "
         "ms\n",
-        name, window.read(mosuo::result_field).size(), shown.seconds, shown.late_ms, page * 1000,
+        name, read(window, mosuo::result_field).size(), shown.seconds, shown.late_ms, page * 1000,
         to_end * 1000);
   }
-  window.write(mosuo::source_field, mosuo::text());
-  window.write(mosuo::result_field, mosuo::text());
+  write(window, mosuo::source_field, mosuo::text());
+  write(window, mosuo::result_field, mosuo::text());
 }
 
 // The whole process's resident memory now and at its peak, in MB.
@@ -510,8 +535,8 @@ timed load_and_paint(MainWindow& window) {
   return time_path([&] {
     window.run(*std::ranges::find(mosuo::window_def::menu_bar, std::string_view("载入文本1"),
                                   &mosuo::menu_row::caption));
-    window.work().wait();
-    paint(window.field(mosuo::source_field));
+    finish_work(window);
+    paint(field_of(window, mosuo::source_field));
   });
 }
 
@@ -618,7 +643,7 @@ void print_memory(const MainWindow& window, double before_mb) {
       "loading)\n",
       with_both_mb, peak_mb, before_mb);
   for (const std::string_view name : {mosuo::source_field, mosuo::result_field}) {
-    const mosuo::field::field_document& document = window.field(name)->document();
+    const mosuo::field::field_document& document = field_of(window, name)->document();
     std::printf("  %s: %lld bytes, %.3f times that in all, undo history %lld bytes\n", name.data(),
                 static_cast<long long>(document.size()),
                 1.0 + static_cast<double>(document.overhead()) /
@@ -652,10 +677,11 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
   QElapsedTimer painted;
   painted.start();
   const question asked = slowest_question(window);
-  std::printf("the slowest answer to a screen reader or an input method after the load: %.1f ms "
-              "(%s)\n",
-              asked.ms, asked.asked.c_str());
-  mosuo::TextField* source = window.field(mosuo::source_field);
+  std::printf(
+      "the slowest answer to a screen reader or an input method after the load: %.1f ms "
+      "(%s)\n",
+      asked.ms, asked.asked.c_str());
+  mosuo::TextField* source = field_of(window, mosuo::source_field);
   QElapsedTimer timer;
 
   source->setFocus(Qt::OtherFocusReason);
@@ -680,14 +706,14 @@ void measure_large_text(std::size_t megabytes, bool loads_only) {
   const timed wrapped = wrapped_after(source, painted);
   std::printf("text ①'s lines all wrapped %.2f s after its first paint (late %.0f ms)\n",
               wrapped.seconds, wrapped.late_ms);
-  window.field(mosuo::content_field)
+  field_of(window, mosuo::content_field)
       ->setFocus(Qt::MouseFocusReason);  // the normalisation, unmeasured
-  window.work().wait();
+  finish_work(window);
   settle();
 
   const timed whole = click_and_paint(window, "按钮4转换字节集", mosuo::result_field);
   painted.restart();
-  mosuo::TextField* result = window.field(mosuo::result_field);
+  mosuo::TextField* result = field_of(window, mosuo::result_field);
   std::printf(
       "字节集: %.2f s (late %.0f ms, %ld page faults, %.2f s in the kernel) for %lld bytes\n",
       whole.seconds, whole.late_ms, whole.kernel.faults, whole.kernel.seconds,

@@ -5,6 +5,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTest>
 #include <algorithm>  // std::ranges::find
 #include <condition_variable>
@@ -125,6 +126,23 @@ class held_work {
   std::shared_ptr<state> state_ = std::make_shared<state>();
 };
 
+// Waits, the window painting, until no work is under way and no action
+// waits for it; false when that takes longer than a minute.
+inline bool settle(const MainWindow& window) {
+  const BackgroundWork& work = window.work();
+  while (!work.idle()) {
+    QSignalSpy ended(&work, &BackgroundWork::progressed);
+    if (!ended.wait(60'000)) return false;
+  }
+  return true;
+}
+
+// The bytes a field holds once the work under way has ended.
+inline QByteArray field_value(const MainWindow& window, std::string_view name) {
+  if (!settle(window)) qWarning("the window's work did not end");
+  return QByteArray::fromStdString(qobject_cast<TextField*>(window.control(name))->value());
+}
+
 // A shown, active main window with its scripted notice box and dialog.
 struct window_fixture {
   scripted_notices notices;
@@ -143,15 +161,17 @@ struct window_fixture {
   Widget* find(std::string_view name) const {
     return qobject_cast<Widget*>(window->control(name));
   }
-  TextField* field(std::string_view name) const { return window->field(name); }
+  TextField* field(std::string_view name) const { return find<TextField>(name); }
 
-  // The bytes a field holds, for readable comparisons.
-  QByteArray value(std::string_view name) const {
-    const text bytes = window->read(name);
-    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-  }
+  bool settle() const { return testing::settle(*window); }
+
+  // The bytes a field holds once the work under way has ended, for readable
+  // comparisons.
+  QByteArray value(std::string_view name) const { return field_value(*window, name); }
+  // A new value for a field, as one step of its undo history.
   void set(std::string_view name, const QByteArray& bytes) {
-    window->write(name, bytes.toStdString());
+    if (!settle()) qWarning("the window's work did not end");
+    field(name)->write(TextField::indexed(bytes.toStdString()));
   }
   // A left click on the window at a point of the named control: the window
   // decides which control gets it, as it does for a user's click.

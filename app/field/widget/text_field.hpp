@@ -20,6 +20,7 @@
 #include "editor/field_editor.hpp"
 #include "model/advance_table.hpp"
 #include "model/line_layout.hpp"
+#include "model/text_snapshot.hpp"
 #include "widget/byte_transfer.hpp"
 #include "widget/drawn_text.hpp"
 #include "widget/key_bindings.hpp"
@@ -39,8 +40,9 @@ class TextField : public QAbstractScrollArea {
   // A copy of the bytes.
   std::string value() const { return editor_->document().value(); }
   // The bytes as they are now, for another thread to read while the field
-  // goes on: no copy of them is made (see piece_buffer).
-  field::piece_buffer snapshot() const { return editor_->snapshot(); }
+  // goes on: no copy of them is made (see text_snapshot).
+  field::text_snapshot snapshot() const { return field::text_snapshot(editor_->snapshot()); }
+  bool empty() const { return editor_->document().size() == 0; }
   // A command's write: the value is moved in as one undoable step; the caret
   // goes to the start and the view to the top.
   void write(field::indexed_text&& value);

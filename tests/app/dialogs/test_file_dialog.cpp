@@ -97,13 +97,13 @@ class FileDialogTest : public QObject {
     QCOMPARE(seen[0].file_types, QStringLiteral("所有文件 (*)"));
     QCOMPARE(seen[0].file_name, QString());
     const QByteArray bytes("\xD6\xD0\r\nab");
-    QCOMPARE(fixture_value(window, source_field), bytes);
+    QCOMPARE(field_value(window, source_field), bytes);
 
     typed.clear();  // the second opening shows the whole path, and Enter loads it
     window.run(mosuo::testing::menu_item("载入文本2"));
     QCOMPARE(seen.size(), std::size_t{2});
     QCOMPARE(seen[1].file_name, path);
-    QCOMPARE(fixture_value(window, content_field), bytes);
+    QCOMPARE(field_value(window, content_field), bytes);
     QVERIFY(notices.shown.empty());
   }
 
@@ -189,13 +189,13 @@ class FileDialogTest : public QObject {
     QCOMPARE(seen[0].chosen, QStringLiteral("GBK（原样）"));
     QCOMPARE(seen[0].label, QStringLiteral("编码："));
     QVERIFY(seen[0].below_file_types);
-    QCOMPARE(fixture_value(window, source_field), QByteArray("\xD6\xD0\r\n"));
+    QCOMPARE(field_value(window, source_field), QByteArray("\xD6\xD0\r\n"));
 
     choice.clear();  // the second opening offers UTF-8 again
     window.run(mosuo::testing::menu_item("载入文本2"));
     QCOMPARE(seen.size(), std::size_t{2});
     QCOMPARE(seen[1].chosen, QStringLiteral("UTF-8"));
-    QCOMPARE(fixture_value(window, content_field), QByteArray("\xD6\xD0\r\n"));
+    QCOMPARE(field_value(window, content_field), QByteArray("\xD6\xD0\r\n"));
   }
 
  private:
@@ -247,13 +247,8 @@ class FileDialogTest : public QObject {
     });
     answer.start();
     window.run(mosuo::testing::menu_item("载入文本1"));
-    listing.loaded = fixture_value(window, source_field);
+    listing.loaded = field_value(window, source_field);
     return listing;
-  }
-
-  static QByteArray fixture_value(MainWindow& window, std::string_view field) {
-    const text value = window.read(field);
-    return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
   }
 };
 

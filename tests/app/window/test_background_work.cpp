@@ -130,6 +130,7 @@ class BackgroundWorkTest : public QObject {
     held_work held(*fixture_->window);
     QTimer::singleShot(0, this, [&] { held.release(); });  // while the box waits for the work
     fixture_->window->notice("x");
+    QVERIFY(fixture_->settle());
     QCOMPARE(seen, QByteArray("{"));
     QCOMPARE(QApplication::focusWidget(), source);
   }
@@ -145,11 +146,11 @@ class BackgroundWorkTest : public QObject {
     QVERIFY(fixture_->window->work().under_way());
     QAccessible::queryAccessibleInterface(source)->editableTextInterface()->insertText(1, u"，"_qs);
     held.release();
-    QVERIFY(fixture_->window->work().wait());
+    QVERIFY(fixture_->settle());
     QCOMPARE(fixture_->value(source_field), QByteArray("\xA3\xFB\xA3\xAC"));  // ｛，
     source->setFocus(Qt::OtherFocusReason);
     fixture_->field(content_field)->setFocus(Qt::OtherFocusReason);
-    QVERIFY(fixture_->window->work().wait());
+    QVERIFY(fixture_->settle());
     QCOMPARE(fixture_->value(source_field), QByteArray("{,"));
   }
 
@@ -173,7 +174,7 @@ class BackgroundWorkTest : public QObject {
     QVERIFY(fixture_->window->work().under_way());
     QAccessible::queryAccessibleInterface(source)->editableTextInterface()->insertText(0, u"x"_qs);
     held.release();
-    QVERIFY(fixture_->window->work().wait());
+    QVERIFY(fixture_->settle());
     QCOMPARE(fixture_->value(result_field), (edited ? "AC" : "AB") + long_line);
     QCOMPARE(fixture_->value(source_field), "x" + QByteArray(edited ? "AC" : "AB") + long_line);
   }

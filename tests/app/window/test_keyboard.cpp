@@ -134,9 +134,9 @@ class KeyboardTest : public QObject {
     box->setFocus(Qt::TabFocusReason);
     press(Qt::Key_Space);
     QVERIFY(box->isChecked());
-    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::exact);
+    QCOMPARE(fixture_->window->sense(), mosuo::case_sense::exact);
     press(Qt::Key_Space);
-    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::ascii_folded);
+    QCOMPARE(fixture_->window->sense(), mosuo::case_sense::ascii_folded);
   }
 
   // Reachable by the keyboard, bound to nothing: they change only themselves.

@@ -21,7 +21,9 @@ namespace {
 QByteArray varied_text(std::size_t size) {
   QByteArray made;
   for (int line = 0; static_cast<std::size_t>(made.size()) < size; ++line) {
-    made += "Line " + QByteArray::number(line % 997) + " \xD6\xD0\xCE\xC4\t\xA3\xFB" "a, b\xA3\xAC"
+    made += "Line " + QByteArray::number(line % 997) +
+            " \xD6\xD0\xCE\xC4\t\xA3\xFB"
+            "a, b\xA3\xAC"
             "\xA3\xFD\r\n";
   }
   return made;
@@ -81,7 +83,7 @@ class LongWorkTest : public QObject {
     connect(&work(), &BackgroundWork::progress, this, [&](int permille) { told << permille; });
     connect(bar, &QProgressBar::valueChanged, this, [&](int value) { shown_in_bar << value; });
     fixture_->click("按钮3删除重复行");
-    QVERIFY(work().wait());
+    QVERIFY(fixture_->settle());
     QVERIFY2(told.size() >= 2, qPrintable(QString::number(told.size())));
     QCOMPARE(told.last(), 0);
     for (qsizetype k = 1; k + 1 < told.size(); ++k) QVERIFY(told[k] >= told[k - 1]);
@@ -131,8 +133,7 @@ class LongWorkTest : public QObject {
       QTest::keyClick(fixture_->window.get(), Qt::Key_Escape);
       held->release();
     }
-    // (work stopped half way may have ended before this wait began)
-    QVERIFY(!work().wait() || half_way);
+    QVERIFY(fixture_->settle());
     QCOMPARE(shown(source_field), source_now);
     QCOMPARE(shown(content_field), QByteArray("a"));
     QCOMPARE(shown(result_field), QByteArray("old result"));
@@ -142,7 +143,7 @@ class LongWorkTest : public QObject {
     QCOMPARE(fixture_->find<QProgressBar>("进度条1")->value(), 0);
     work().set_stop_past_for_tests(2);  // and the next work goes through
     fixture_->find<QAbstractButton>("按钮4转换字节集")->click();
-    QVERIFY(work().wait());
+    QVERIFY(fixture_->settle());
     QVERIFY(shown(result_field).startsWith("{"));
   }
 
@@ -165,9 +166,8 @@ class LongWorkTest : public QObject {
     set_memory_room_for_tests(std::uint64_t{16} << 20);
     give_back_kept_blocks();  // the allocation must ask for fresh memory
     start(kind);
-    QVERIFY(!work().wait());
+    QVERIFY(fixture_->settle());  // the notice shows once the work has ended
     set_memory_room_for_tests(std::nullopt);
-    QVERIFY(work().wait());  // the notice, once the work has ended
     QCOMPARE(fixture_->notices.shown.size(), std::size_t{1});
     const shown_notice& told = fixture_->notices.shown.front();
     QCOMPARE(told.text, u"内存不足，无法为新的数据分配内存！"_qs);
@@ -177,7 +177,7 @@ class LongWorkTest : public QObject {
     QCOMPARE(shown(content_field), QByteArray("kept"));
     QCOMPARE(shown(result_field), QByteArray("old result"));
     fixture_->find<QAbstractButton>("按钮11")->click();  // the program goes on
-    QVERIFY(work().wait());
+    QVERIFY(fixture_->settle());
     QCOMPARE(shown(content_field).size(), source.size());
   }
 };

@@ -372,11 +372,11 @@ class MenusTest : public QObject {
       QTimer::singleShot(0, this, [&] { held->release(); });  // first the box's normalisation
     }
     trigger("载入文本1");
-    QVERIFY(fixture_->window->work().wait());
+    QVERIFY(fixture_->settle());
     QCOMPARE(fixture_->value(source_field), loaded);
     QTRY_COMPARE(QApplication::focusWidget(), source);
     fixture_->field(content_field)->setFocus(Qt::OtherFocusReason);
-    QVERIFY(fixture_->window->work().wait());
+    QVERIFY(fixture_->settle());
     QCOMPARE(fixture_->value(source_field), QByteArray("{65,66}"));
   }
 

@@ -16,7 +16,7 @@ class PanelCommandsTest : public QObject {
 
   void tick_case_box() {
     fixture_->click("选择框1是否区分大小写", QPoint(10, 12));
-    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::exact);
+    QCOMPARE(fixture_->window->sense(), mosuo::case_sense::exact);
   }
 
  private slots:
@@ -176,9 +176,9 @@ class PanelCommandsTest : public QObject {
     QCOMPARE(fixture_->notices.shown.size(), 1u);
     fixture_->click("选择框1是否区分大小写", QPoint(40, 12));  // the caption
     QVERIFY(box->isChecked());
-    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::exact);
+    QCOMPARE(fixture_->window->sense(), mosuo::case_sense::exact);
     fixture_->click("选择框1是否区分大小写", QPoint(8, 12));  // the box
-    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::ascii_folded);
+    QCOMPARE(fixture_->window->sense(), mosuo::case_sense::ascii_folded);
   }
 
   void clear_all_asks_and_empties_the_fields_on_ok_only_data() {
@@ -211,6 +211,7 @@ class PanelCommandsTest : public QObject {
     QByteArray seen;
     fixture_->notices.while_open = [&] { seen = fixture_->value("编辑框1"); };
     fixture_->window->notice("x");
+    QVERIFY(fixture_->settle());
     QCOMPARE(seen, QByteArray("{"));
     QCOMPARE(QApplication::focusWidget(), source);
   }

@@ -407,7 +407,7 @@ class WindowLayoutTest : public QObject {
       QCOMPARE(fixture_->value(name), QByteArray());
     for (const std::string_view name : {"选择框1是否区分大小写", "选择框2"})
       QVERIFY(!fixture_->find<QCheckBox>(name)->isChecked());
-    QCOMPARE(fixture_->window->case_flag(), mosuo::case_sense::ascii_folded);
+    QCOMPARE(fixture_->window->sense(), mosuo::case_sense::ascii_folded);
     const auto* bar = fixture_->find<QProgressBar>("进度条1");
     QCOMPARE(bar->minimum(), 0);
     QCOMPARE(bar->maximum(), 1000);

@@ -1,8 +1,8 @@
-// What a command reads of a field: taken on the user-interface thread as a
-// snapshot that shares the field's stores, so that reading a gigabyte there
-// costs no copy, and joined into one run of bytes on the thread that
-// computes. A text written whole and not edited since is read where it lies;
-// one that edits have cut into pieces is copied together there.
+// A field's text as it is at one moment, for another thread: a copy of the
+// piece buffer that shares its stores, so that taking it costs no copy of a
+// gigabyte, and joined into one run of bytes on the thread that reads it. A
+// text written whole and not edited since is read where it lies; one that
+// edits have cut into pieces is copied together there.
 #pragma once
 
 #include <cstddef>
@@ -12,12 +12,12 @@
 #include "model/piece_buffer.hpp"
 #include "text/text.hpp"
 
-namespace mosuo {
+namespace mosuo::field {
 
-class field_read {
+class text_snapshot {
  public:
-  field_read() = default;
-  explicit field_read(field::piece_buffer snapshot) : snapshot_(std::move(snapshot)) {}
+  text_snapshot() = default;
+  explicit text_snapshot(piece_buffer bytes) : snapshot_(std::move(bytes)) {}
 
   std::size_t size() const { return static_cast<std::size_t>(snapshot_.size()); }
 
@@ -30,8 +30,8 @@ class field_read {
   }
 
  private:
-  field::piece_buffer snapshot_;
+  piece_buffer snapshot_;
   text joined_;
 };
 
-}  // namespace mosuo
+}  // namespace mosuo::field
