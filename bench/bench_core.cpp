@@ -197,7 +197,7 @@ template <std::int64_t Smallest = 1>
 void corpus_sizes(benchmark::internal::Benchmark* b) {
   for (const std::int64_t size : corpus_megabytes())
     if (size >= Smallest) b->Arg(size);
-  b->Unit(benchmark::kMillisecond)->UseRealTime();
+  b->Unit(benchmark::kMillisecond);  // one thread: its processor time is its wall time
 }
 
 // One thread, and the pool's count where it has more.
