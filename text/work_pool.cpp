@@ -8,6 +8,7 @@
 #include <cstdlib>  // getenv, _Exit
 #include <exception>
 #include <mutex>
+#include <pthread.h>  // pthread_setname_np
 #include <thread>
 #include <utility>  // exchange
 #include <vector>
@@ -104,6 +105,9 @@ class pool {
   }
 
   void serve(std::size_t index) {
+    // a name of its own: a thread takes its starter's, and the window's
+    // worker ends with its work, while these sleep on
+    pthread_setname_np(pthread_self(), "mosuo-pool");
     std::uint64_t seen = 0;
     for (;;) {
       {
