@@ -1,8 +1,6 @@
 #include "encoding/icu_conversion.hpp"
 
 #include <algorithm>  // min
-#include <cstdio>     // fprintf
-#include <cstdlib>    // abort
 
 #include "text/fatal.hpp"
 
@@ -21,8 +19,7 @@ constexpr std::size_t waiting_output = 4096;
 void check(UErrorCode error) {
   if (U_SUCCESS(error)) return;
   if (error == U_MEMORY_ALLOCATION_ERROR) fatal(fatal_reason::out_of_memory);
-  std::fprintf(stderr, "mosuo: text conversion failed: %s\n", u_errorName(error));
-  std::abort();
+  fatal(fatal_reason::conversion_refused, error);
 }
 
 converter_ptr open_converter(const char* name) {

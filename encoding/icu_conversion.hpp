@@ -21,12 +21,13 @@ struct converter_closer {
 };
 using converter_ptr = std::unique_ptr<UConverter, converter_closer>;
 
-// The converter of that name; ICU's data holds every name used here, and
-// only memory can fail, which is fatal.
+// The converter of that name; ICU's data holds every name used here, so only
+// memory or a broken installation can fail it, which is fatal (check).
 converter_ptr open_converter(const char* name);
 
-// Ends the program unless `error` is a success: memory refused is the fatal
-// error every program handles, anything else a broken ICU.
+// Ends the program through fatal() unless `error` is a success: memory
+// refused is out_of_memory, anything else conversion_refused with ICU's code,
+// which the program's handler tells.
 void check(UErrorCode error);
 
 class pivot_conversion {

@@ -21,6 +21,8 @@ const char* description(fatal_reason reason) {
       return "element index out of range";
     case fatal_reason::out_of_memory:
       return "memory for a new value was refused";
+    case fatal_reason::conversion_refused:
+      return "ICU refused a text conversion; the code is ICU's error";
   }
   return "unknown error";
 }

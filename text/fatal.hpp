@@ -1,6 +1,7 @@
 // The core's one way to stop: an element check that fails, which no command
-// reaches, or memory refused for a new value. What stopping means (a line on
-// standard error, a notice) is the program's to decide: it installs a handler.
+// reaches, memory refused for a new value, or a conversion at the program's
+// edges that ICU refuses. What stopping means (a line on standard error, a
+// notice) is the program's to decide: it installs a handler.
 #pragma once
 
 namespace mosuo {
@@ -8,6 +9,9 @@ namespace mosuo {
 enum class fatal_reason {
   element_index,  // an element check failed; the code says how
   out_of_memory,  // memory for a new text or byte sequence was refused
+  // ICU refused a conversion for another reason than memory: a converter its
+  // data lacks, a broken installation. The code is ICU's error code.
+  conversion_refused,
 };
 
 // Error codes of the element check.

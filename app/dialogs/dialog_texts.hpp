@@ -37,5 +37,6 @@ constexpr std::string_view encoding_caption(encoding e) {
 inline constexpr std::string_view fatal_caption = "错误";
 inline constexpr std::string_view out_of_memory = "内存不足，无法为新的数据分配内存！";
 inline constexpr std::string_view element_index = "数组成员下标超出范围！错误码：";  // and the code
+inline constexpr std::string_view conversion_refused = "文本编码转换失败！错误码：";  // and ICU's code
 
 }  // namespace mosuo::texts

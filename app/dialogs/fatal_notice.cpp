@@ -42,6 +42,8 @@ void tell_in_fatal_notice(fatal_reason reason, int code) {
       return show_fatal_notice(texts::out_of_memory);
     case fatal_reason::element_index:
       return show_fatal_notice(std::string(texts::element_index) + std::to_string(code));
+    case fatal_reason::conversion_refused:
+      return show_fatal_notice(std::string(texts::conversion_refused) + std::to_string(code));
   }
   tell_on_standard_error(reason, code);
 }

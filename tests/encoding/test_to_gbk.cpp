@@ -3,10 +3,14 @@
 // never change the outcome.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "encoding/icu_conversion.hpp"
 #include "encoding/to_gbk.hpp"
+#include "text/fatal.hpp"
 
 namespace mosuo {
 namespace {
@@ -123,6 +127,22 @@ TEST(ToGbk, TheFormFoundGivesTheByteOrder) {
     conversion.convert(r.bytes, true, out);
     EXPECT_EQ(conversion.form(), r.form) << r.bytes;
   }
+}
+
+// ICU refusing for another reason than memory (here a converter its data
+// lacks) is the program's fatal error, with ICU's code, not an abort.
+TEST(IcuConversionDeathTest, AConverterICUCannotOpenIsTheProgramsFatalError) {
+  EXPECT_EXIT(
+      {
+        set_fatal_handler([](fatal_reason reason, int code) {
+          std::fprintf(stderr, "reason %d, code %d", static_cast<int>(reason), code);
+          std::_Exit(-1);
+        });
+        icu::open_converter("no-such-code-page");
+      },
+      testing::ExitedWithCode(255),
+      "reason " + std::to_string(static_cast<int>(fatal_reason::conversion_refused)) + ", code " +
+          std::to_string(U_FILE_ACCESS_ERROR));
 }
 
 }  // namespace
