@@ -11,6 +11,7 @@
 #include "dialogs/file_chooser.hpp"
 #include "dialogs/notice_box.hpp"
 #include "dialogs/qt_translations.hpp"
+#include "files/whole_input.hpp"
 #include "support/fatal_policy.hpp"
 #include "widget/code_page.hpp"
 #include "widget/field_accessible.hpp"
@@ -53,6 +54,7 @@ int main(int argc, char* argv[]) {
   QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/org.mosuo.Mosuo.svg")));
   QDir::setCurrent(QCoreApplication::applicationDirPath());
   mosuo::install_fatal_policy(mosuo::tell_in_fatal_notice);
+  mosuo::install_mapped_input_guard();  // a file cut short under its mapping is an error
   QAccessible::installFactory(mosuo::field_accessible_factory);  // screen readers read the fields
   mosuo::keep_no_settings();  // the open-file dialog's history goes nowhere
 

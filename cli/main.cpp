@@ -335,6 +335,7 @@ int run(int argc, char** argv) {
 // what it has written.
 int main(int argc, char** argv) {
   mosuo::install_fatal_policy(mosuo::tell_on_standard_error);
+  mosuo::install_mapped_input_guard();
   const mosuo::refused_memory_throws refusals_end_the_command;
   try {
     return run(argc, argv);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>  // fstat, for the size of a regular file
 #include <unistd.h>    // write, lseek, _exit
 
+#include <atomic>
 #include <csignal>  // sigaction, SIGBUS
 #include <cstdint>  // uintptr_t
 #include <cstring>  // memcpy
@@ -22,17 +23,19 @@ std::size_t regular_file_size(int fd) {
 }
 
 // The mapped input, for the handler of SIGBUS, which a read past the end of a
-// file cut short raises.
+// file cut short raises. The handler is there before any input is mapped, so
+// the line and status are set before the range that makes it use them.
 struct mapped_input {
-  std::uintptr_t start = 0, end = 0;
-  std::string cut_short;  // written whole before the handler is set
+  std::atomic<std::uintptr_t> start{0}, end{0};
+  std::string cut_short;
   int status = 0;
 };
 mapped_input mapped;
+std::atomic<bool> guard_installed{false};
 
 void on_bus_error(int, siginfo_t* info, void*) {
   const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-  if (at >= mapped.start && at < mapped.end) {
+  if (at >= mapped.start.load() && at < mapped.end.load()) {
     (void)!write(STDERR_FILENO, mapped.cut_short.data(), mapped.cut_short.size());
     _exit(mapped.status);
   }
@@ -43,8 +46,17 @@ void on_bus_error(int, siginfo_t* info, void*) {
 }  // namespace
 
 void whole_input::unmap::operator()(const char* bytes) const {
+  mapped.end.store(0);  // first: an empty range until the next mapping
+  mapped.start.store(0);
   munmap(const_cast<char*>(bytes), size);
-  mapped.start = mapped.end = 0;
+}
+
+void install_mapped_input_guard() {
+  struct sigaction action {};
+  action.sa_sigaction = on_bus_error;
+  action.sa_flags = SA_SIGINFO;
+  sigemptyset(&action.sa_mask);
+  if (sigaction(SIGBUS, &action, nullptr) == 0) guard_installed.store(true);
 }
 
 std::optional<whole_input> read_whole(int fd) {
@@ -78,7 +90,8 @@ std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int sta
   // of standard input already.
   const std::size_t size = regular_file_size(fd);
   const off_t offset = size > 0 ? lseek(fd, 0, SEEK_CUR) : -1;
-  if (offset < 0 || static_cast<std::size_t>(offset) >= size) return read_whole(fd);
+  if (!guard_installed.load() || offset < 0 || static_cast<std::size_t>(offset) >= size)
+    return read_whole(fd);
   const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
   const std::size_t from = static_cast<std::size_t>(offset) / page * page;
   // Every command that maps its input reads all of it: its pages are mapped
@@ -93,13 +106,9 @@ std::optional<whole_input> map_whole(int fd, std::string_view cut_short, int sta
 
   mapped.cut_short = cut_short;
   mapped.status = status;
-  mapped.start = reinterpret_cast<std::uintptr_t>(bytes);
-  mapped.end = mapped.start + (size - from);
-  struct sigaction action {};
-  action.sa_sigaction = on_bus_error;
-  action.sa_flags = SA_SIGINFO;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGBUS, &action, nullptr);
+  const auto start = reinterpret_cast<std::uintptr_t>(bytes);
+  mapped.start.store(start);
+  mapped.end.store(start + (size - from));  // last: the range is whole from here
   return input;
 }
 

@@ -1,4 +1,5 @@
-// A whole input mapped, and the file cut short under it.
+// A whole input mapped, and the file cut short under it. The guard is the
+// program's to install: each case installs it, or not, in its own process.
 #include <fcntl.h>  // open
 #include <gtest/gtest.h>
 #include <sys/mman.h>  // mmap
@@ -26,6 +27,7 @@ TEST(MappedInputDeathTest, AFileCutShortIsAnUnreadableInputNotACrash) {
   const fs::path path = fs::temp_directory_path() / ("mosuo-io-test-" + std::to_string(::getpid()));
   EXPECT_EXIT(
       {
+        install_mapped_input_guard();
         const int fd = three_pages(path);
         const std::optional<whole_input> input = map_whole(fd, "cut short\n", 2);
         if (!input || input->view().size() != 3 * 4096) _exit(10);
@@ -38,6 +40,7 @@ TEST(MappedInputDeathTest, AFileCutShortIsAnUnreadableInputNotACrash) {
   // A fault anywhere else stays the fault it is.
   EXPECT_EXIT(
       {
+        install_mapped_input_guard();
         const int fd = three_pages(path);
         const std::optional<whole_input> input = map_whole(fd, "cut short\n", 2);
         const int other = three_pages(path.string() + "-other");
@@ -50,6 +53,21 @@ TEST(MappedInputDeathTest, AFileCutShortIsAnUnreadableInputNotACrash) {
       testing::KilledBySignal(SIGBUS), "");
   fs::remove(path);
   fs::remove(path.string() + "-other");
+}
+
+// A program that installed no guard gets its file read, not mapped: cutting
+// the file short afterwards leaves the input as it was read.
+TEST(MappedInputDeathTest, WithoutTheGuardAFileIsReadAndCuttingItShortChangesNothing) {
+  const fs::path path = fs::temp_directory_path() / ("mosuo-io-test-" + std::to_string(::getpid()));
+  EXPECT_EXIT(
+      {
+        const int fd = three_pages(path);
+        const std::optional<whole_input> input = map_whole(fd, "cut short\n", 2);
+        if (!input || ::ftruncate(fd, 10) != 0) _exit(10);
+        _exit(input->view() == std::string(3 * 4096, 'a') ? 0 : 11);
+      },
+      testing::ExitedWithCode(0), "^$");
+  fs::remove(path);
 }
 
 }  // namespace
