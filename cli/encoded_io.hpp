@@ -39,9 +39,6 @@ inline std::string_view name_of(encoding e) {
   return std::ranges::find(encoding_names, e, &encoding_name::value)->name;
 }
 
-// What "auto" decides on: the input's first 64 KiB, or all of a shorter one.
-inline constexpr std::size_t detected_from = std::size_t{64} << 10;
-
 class encoded_io {
  public:
   // `read_as` is utf_8 or utf_16.

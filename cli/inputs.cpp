@@ -27,9 +27,11 @@ int open_input(const std::string& path, std::string& problem) {
 }
 
 // Text ②, whole; nothing where it cannot be opened or read.
-std::optional<whole_input> read_content(const std::string& path, std::string& problem) {
+std::optional<whole_input> read_content(const std::string& path, judged_on& judged,
+                                        std::string& problem) {
   const int fd = open_input(path, problem);
   if (fd < 0) return std::nullopt;
+  judged = what_auto_judges(fd);
   std::optional<whole_input> content = read_whole(fd);
   if (!content) problem = read_problem(path);
   if (fd != STDIN_FILENO) close(fd);
@@ -43,11 +45,9 @@ std::optional<command_inputs> open_inputs(const options& o, std::string& problem
   in.source_name = o.source_path.value_or("");
   in.source = open_input(in.source_name, problem);
   if (in.source < 0) return std::nullopt;
+  in.source_judged_on = what_auto_judges(in.source);
   if (!o.command->streams) {
-    // a file cut short under the program is an input that cannot be read
-    in.whole_source = map_whole(
-        in.source, problem_line(read_problem(in.source_name, "it was cut short while being read")),
-        bad_use);
+    in.whole_source = map_whole(in.source, cut_short_line(in.source_name), bad_use);
     if (!in.whole_source) {
       problem = read_problem(in.source_name);
       return std::nullopt;
@@ -56,7 +56,7 @@ std::optional<command_inputs> open_inputs(const options& o, std::string& problem
   const bool left_to_the_stream = o.command->streams && o.content_path &&
                                   is_standard_input(*o.content_path) && in.source == STDIN_FILENO;
   if (o.content_path && !left_to_the_stream) {
-    in.content = read_content(*o.content_path, problem);
+    in.content = read_content(*o.content_path, in.content_judged_on, problem);
     if (!in.content) return std::nullopt;
   }
   return in;

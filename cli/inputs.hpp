@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/input_encoding.hpp"
 #include "cli/options.hpp"
 #include "files/whole_input.hpp"
 
@@ -17,6 +18,7 @@ struct command_inputs {
   int source = -1;
   std::optional<whole_input> whole_source;  // for a command that does not stream
   std::optional<whole_input> content;       // where --content names a file to read
+  judged_on source_judged_on = judged_on::first_block, content_judged_on = judged_on::first_block;
 };
 
 // Text ① is read first, so that where both name standard input it is text

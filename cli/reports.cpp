@@ -38,6 +38,10 @@ std::string read_problem(const std::string& path, const std::string& why) {
   return "cannot read " + input_name(path) + ": " + why;
 }
 
+std::string cut_short_line(const std::string& path) {
+  return problem_line(read_problem(path, "it was cut short while being read"));
+}
+
 void tell_if_it_looks_converted(const std::string& path, std::string_view start, bool whole) {
   const encoding looks_like = detected_encoding(start, whole);
   if (looks_like == encoding::gbk) return;

@@ -28,6 +28,9 @@ std::string input_name(const std::string& path);
 
 std::string read_problem(const std::string& path, const std::string& why = std::strerror(errno));
 
+// The line for an input cut short while it is mapped: one that cannot be read.
+std::string cut_short_line(const std::string& path);
+
 // Read as GBK, an input whose start looks like UTF-8 or UTF-16 is most
 // likely read wrongly: one line says so and how to convert it.
 void tell_if_it_looks_converted(const std::string& path, std::string_view start, bool whole);

@@ -16,21 +16,18 @@
 namespace mosuo::cli {
 
 int run_streamed(const options& o, int source, const std::string& source_name) {
-  // "auto" waits for the bytes it decides by; otherwise the first read is
-  // the first block, as ever.
-  const bool detecting = o.chosen == encoding::automatic;
-  const std::optional<input_start> start =
-      read_start(source, detecting ? detected_from : block_size(), detecting);
-  if (!start) return fail(read_problem(source_name));
-  if (!o.chosen) tell_if_it_looks_converted(source_name, start->bytes, start->ends);
+  const std::optional<stream_opening> opening =
+      open_stream(source, o.chosen, block_size(), cut_short_line(source_name));
+  if (!opening) return fail(read_problem(source_name));
+  const input_start& start = opening->start;
+  if (!o.chosen) tell_if_it_looks_converted(source_name, start.bytes, start.ends);
   std::optional<encoded_io> encoded;
-  if (const encoding e = read_as(o.chosen, start->bytes, start->ends); e != encoding::gbk)
-    encoded.emplace(e);
+  if (opening->read_as != encoding::gbk) encoded.emplace(opening->read_as);
 
   std::atomic<std::uint64_t> passed{0};
   std::optional<progress_line> progress;
   if (o.show_progress) progress.emplace(regular_size(source), [&] { return passed.load(); });
-  const stream_end end = stream_command(*o.command->streams, *start, source, STDOUT_FILENO,
+  const stream_end end = stream_command(*o.command->streams, start, source, STDOUT_FILENO,
                                         block_size(), encoded ? &*encoded : nullptr, &passed);
   progress.reset();
   if (end == stream_end::read_failed) return fail(read_problem(source_name));

@@ -22,13 +22,14 @@ namespace {
 // result goes back to.
 class gbk_input {
  public:
-  gbk_input(const std::string& path, const whole_input& input, std::optional<encoding> chosen) {
+  gbk_input(const std::string& path, const whole_input& input, std::optional<encoding> chosen,
+            judged_on on) {
     const std::string_view bytes = input.view();
     if (!chosen) {
       const std::size_t first_block = block_size();
       tell_if_it_looks_converted(path, bytes.substr(0, first_block), bytes.size() < first_block);
     }
-    const encoding e = read_as(chosen, bytes, bytes.size() < detected_from);
+    const encoding e = whole_read_as(chosen, on, bytes);
     if (e == encoding::gbk) {
       text_ = bytes.substr(0, text_size(bytes));
       return;
@@ -69,10 +70,10 @@ bool write_result(const text& result, encoded_io* encoded) {
 }  // namespace
 
 int run_whole(const options& o, const command_inputs& inputs) {
-  gbk_input source(inputs.source_name, *inputs.whole_source, o.chosen);
+  gbk_input source(inputs.source_name, *inputs.whole_source, o.chosen, inputs.source_judged_on);
   std::optional<gbk_input> content;
   if (inputs.content && o.command->reads_content)
-    content.emplace(*o.content_path, *inputs.content, o.chosen);
+    content.emplace(*o.content_path, *inputs.content, o.chosen, inputs.content_judged_on);
   const std::int64_t replaced = source.replaced() + (content ? content->replaced() : 0);
 
   work_watch watch;

@@ -370,10 +370,11 @@ TEST_F(MosuoCli, AnEncodingConvertsTheInputToGbkAndTheResultBack) {
       {"spaces -e auto", ni_hao, "\xE4\xBD\xA0\xE5\xA5\xBD", ""},
       {"spaces -e auto", "\xD6\xD0 \xCE\xC4", "\xD6\xD0\xCE\xC4", ""},
       {"spaces -e auto", "\xFE\xFF\0a\0 \0b"s, "\xFE\xFF\0a\0b"s, ""},
-      {"spaces -e auto", std::string(70000, 'a') + ni_hao, std::string(70000, 'a') + ni_hao, ""},
+      // standard input is a regular file here, judged on all of it
+      {"spaces -e auto", std::string(70000, 'a') + ni_hao,
+       std::string(70000, 'a') + "\xE4\xBD\xA0\xE5\xA5\xBD", ""},
       {"spaces -e auto", ni_hao + std::string(70000, 'a') + "\xD6\xD0",
-       "\xE4\xBD\xA0\xE5\xA5\xBD" + std::string(70000, 'a') + "??",
-       "mosuo-cli: 2 characters became \"?\" (GBK cannot hold them, or the bytes are malformed)\n"},
+       ni_hao + std::string(70000, 'a') + "\xD6\xD0", ""},  // GBK: A0 takes the space
       {"spaces -e gbk", ni_hao, ni_hao, ""},  // the bytes as they are: A0 takes the space
   };
   for (const row& r : rows) {
@@ -384,6 +385,58 @@ TEST_F(MosuoCli, AnEncodingConvertsTheInputToGbkAndTheResultBack) {
       EXPECT_EQ(o.out, r.expected) << env << r.args;
       EXPECT_EQ(o.err, r.err) << env << r.args;
     }
+  }
+}
+
+// "auto" judges a regular file on all of it, as the window judges a file it
+// loads, and a pipe on its first 64 KiB, whether the command streams or not.
+TEST_F(MosuoCli, AutoJudgesAllOfARegularFileAndTheFirstBlockOfAPipe) {
+  const std::string ascii(70000, 'a');
+  const std::string zhong_wen_zhong = "\xE4\xB8\xAD\xE6\x96\x87\xE4\xB8\xAD";  // 中文中
+  const std::string zhong_wen_zhong_gbk = "\xD6\xD0\xCE\xC4\xD6\xD0";
+  const std::string utf_8_after = ascii + zhong_wen_zhong;  // UTF-8 past the first block
+  const std::string gbk_after = hao + ascii + "\xD6\xD0";   // GBK past the first block
+  const std::string said_replaced_2 =
+      "mosuo-cli: 2 characters became \"?\" (GBK cannot hold them, or the bytes are malformed)\n";
+  // what the core makes of the bytes as they are, read as GBK
+  const auto as_gbk = [](const char* command, const std::string& bytes) {
+    return find_panel_command(command)->run({bytes_to_text(bytes), {}, case_sense::ascii_folded});
+  };
+  // standard input a file, named as FILE, with 7 bytes read already by the
+  // shell, or through a pipe
+  enum class way { named, redirected, read_from, piped };
+  struct row {
+    way how;
+    std::string command, input, expected, err;
+  };
+  const std::vector<row> rows = {
+      // the UTF-8 is seen in a file: the GBK of its characters
+      {way::named, "hex", utf_8_after, to_hex_dump(ascii + zhong_wen_zhong_gbk), ""},
+      {way::redirected, "hex", utf_8_after, to_hex_dump(ascii + zhong_wen_zhong_gbk), ""},
+      {way::read_from, "hex", utf_8_after, to_hex_dump(ascii.substr(7) + zhong_wen_zhong_gbk), ""},
+      {way::named, "repeated-chars", utf_8_after, "a\xE4\xB8\xAD\xE6\x96\x87", ""},  // a中文
+      // through a pipe the first 64 KiB are ASCII, so GBK: the bytes as they are
+      {way::piped, "hex", utf_8_after, to_hex_dump(utf_8_after), ""},
+      {way::piped, "repeated-chars", utf_8_after, as_gbk("repeated-chars", utf_8_after), ""},
+      // GBK after UTF-8: a file is not UTF-8 as a whole, a pipe's first block is
+      {way::named, "hex", gbk_after, to_hex_dump(gbk_after), ""},
+      {way::redirected, "repeated-chars", gbk_after, as_gbk("repeated-chars", gbk_after), ""},
+      {way::piped, "hex", gbk_after, to_hex_dump("\xBA\xC3" + ascii + "??"), said_replaced_2},
+      {way::piped, "repeated-chars", gbk_after, hao + "a?", said_replaced_2},
+  };
+  for (const row& r : rows) {
+    const std::string source = file("source", r.input);
+    const std::string command = r.command + " -e auto";
+    std::string line = cli + command + " <'" + source + "'";
+    if (r.how == way::named) line = cli + command + " '" + source + "'";
+    if (r.how == way::read_from)
+      line =
+          "{ dd bs=7 count=1 of=/dev/null 2>/dev/null; " + cli + command + "; } <'" + source + "'";
+    if (r.how == way::piped) line = "cat '" + source + "' | " + cli + command;
+    const outcome o = shell(line);
+    EXPECT_EQ(o.status, 0) << line << ": " << o.err;
+    EXPECT_TRUE(o.out == r.expected) << line;
+    EXPECT_EQ(o.err, r.err) << line;
   }
 }
 
