@@ -24,9 +24,16 @@ void field_editor::write(indexed_text&& value) {
 void field_editor::write_in_place(indexed_text&& value) {
   piece_buffer written;
   written.assign(std::move(value.bytes));
-  const selection kept = map_through_write(document_.text(), {written, document_.map()}, selection_);
+  const selection kept =
+      map_through_write(document_.text(), {written, document_.map()}, selection_);
   document_.assign({written.take(), std::move(value.characters)}, selection_);
-  selection_ = kept;
+  select(kept);
+}
+
+// The view's lines are consecutive: the island wrapped for the first holds
+// the rest.
+void field_editor::wrap_lines(std::int64_t first, std::int64_t count) {
+  for (std::int64_t line = first; line < first + count; ++line) document_.wrap_line(line);
 }
 
 std::string field_editor::selected_bytes() const {
@@ -38,9 +45,7 @@ std::int64_t field_editor::place_from_outside(std::int64_t at) const {
 }
 
 void field_editor::set_selection(selection chosen) {
-  selection_ = caret_places(document_.text_anywhere(), chosen);
-  caret_at_line_end_ = false;
-  preferred_x_.reset();
+  select(caret_places(document_.text_anywhere(), chosen));
   document_.close_undo_group();
 }
 
@@ -67,9 +72,16 @@ void field_editor::remove(std::int64_t from, std::int64_t to, edit_kind kind) {
 }
 
 void field_editor::edited(selection shown) {
-  selection_ = shown;
+  select(shown);
+}
+
+// The caret's line is kept wrapped, for the widget that paints it and the
+// key that moves it next.
+void field_editor::select(selection chosen) {
+  selection_ = chosen;
   caret_at_line_end_ = false;
   preferred_x_.reset();
+  document_.wrap_place(selection_.caret);
 }
 
 void field_editor::type(std::string_view bytes) {
@@ -91,9 +103,7 @@ void field_editor::remove_selection() {
 }
 
 void field_editor::select_all() {
-  selection_ = {0, document_.size()};
-  caret_at_line_end_ = false;
-  preferred_x_.reset();
+  select({0, document_.size()});
 }
 
 bool field_editor::undo() {
@@ -114,6 +124,7 @@ void field_editor::place_caret(std::int64_t to, bool extend, bool at_line_end) {
   if (!extend) selection_.anchor = selection_.caret;
   caret_at_line_end_ = at_line_end;
   preferred_x_.reset();
+  document_.wrap_place(selection_.caret);
 }
 
 void field_editor::collapse_or_move(std::int64_t to, std::int64_t edge, bool extend) {
@@ -124,10 +135,10 @@ void field_editor::collapse_or_move(std::int64_t to, std::int64_t edge, bool ext
 // line up, or the last down, it goes to the text's start or end.
 void field_editor::move_vertically(std::int64_t lines, bool extend) {
   const std::int64_t from = caret_line();
-  const wrap_index& index = document_.lines();
   if (!preferred_x_) preferred_x_ = lay_out_line(document_, from).x_of(selection_.caret);
-  const std::int64_t count = index.line_count();
+  const std::int64_t count = document_.lines().line_count();
   const std::int64_t line = std::clamp<std::int64_t>(from + lines, 0, count - 1);
+  document_.wrap_line(line);
   const line_layout layout = lay_out_line(document_, line);
   std::int64_t to = layout.place_at(*preferred_x_);
   const bool at_end = to == layout.end && !layout.ends_with_break && line + 1 < count;
@@ -141,6 +152,8 @@ void field_editor::move_vertically(std::int64_t lines, bool extend) {
 // Each action from the caret's place and the selection; the clipboard's and
 // the window's are left to the widget.
 key_outcome field_editor::act(key_press key, std::int64_t page_lines) {
+  document_.wrap_place(
+      selection_.caret);  // an island wrapped for the view may have taken its place
   const text_ref text = document_.text();
   const std::int64_t caret = selection_.caret;
   const std::int64_t size = document_.size();
@@ -234,17 +247,19 @@ void field_editor::commit(const input_commit& commit) {
   if (commit.bytes.empty() && commit.replaced_length <= 0) return;
   const text_ref text = document_.text();
   const selection chosen = selection_;
-  const wrap_index& lines = document_.lines();
-  const std::int64_t low = lines.line_start(std::max<std::int64_t>(0, lines.line_of(chosen.start()) - 1));
-  const std::int64_t high = lines.line_end(
-      std::min(lines.line_of(chosen.end()) + 1, lines.line_count() - 1), document_.size());
+  const std::int64_t first_line_start = document_.line_around(chosen.start()).first;
+  const std::int64_t low =
+      first_line_start > 0 ? document_.line_around(first_line_start - 1).first : 0;
+  const std::int64_t last_line_end = document_.line_around(chosen.end()).second;
+  const std::int64_t high = document_.line_around(last_line_end).second;
   const auto from_caret = [&](std::int64_t steps, bool at_end) {
     return steps_within(text, at_end ? chosen.end() : chosen.start(), steps, low, high);
   };
   // no range reaches past the lines above, so steps beyond a text's length count as one
   constexpr std::int64_t far = std::int64_t{1} << 40;
   const std::int64_t first_step = std::clamp(commit.replaced_from, -far, far);
-  const std::int64_t last_step = first_step + std::clamp<std::int64_t>(commit.replaced_length, 0, far);
+  const std::int64_t last_step =
+      first_step + std::clamp<std::int64_t>(commit.replaced_length, 0, far);
   const std::int64_t first = from_caret(first_step, first_step > 0);
   const std::int64_t last = from_caret(last_step, last_step >= 0);
   const std::string& typed = commit.bytes;
@@ -266,9 +281,7 @@ void field_editor::commit(const input_commit& commit) {
 
 void field_editor::select_word_at(std::int64_t at) {
   anchored_word_ = word_around(document_.text(), place_from_outside(at));
-  selection_ = {anchored_word_.first, anchored_word_.second};
-  caret_at_line_end_ = false;
-  preferred_x_.reset();
+  select({anchored_word_.first, anchored_word_.second});
   document_.close_undo_group();
 }
 
@@ -276,18 +289,14 @@ void field_editor::extend_by_words_to(std::int64_t at) {
   at = place_from_outside(at);
   const auto [start, end] = word_around(document_.text(), at);
   if (at < anchored_word_.first)
-    selection_ = {anchored_word_.second, start};
+    select({anchored_word_.second, start});
   else
-    selection_ = {anchored_word_.first, std::max(end, anchored_word_.second)};
-  preferred_x_.reset();
+    select({anchored_word_.first, std::max(end, anchored_word_.second)});
 }
 
 void field_editor::select_line_at(std::int64_t at) {
-  const wrap_index& lines = document_.lines();
-  const std::int64_t line = lines.line_of(place_from_outside(at));
-  selection_ = {lines.line_start(line), lines.line_end(line, document_.size())};
-  caret_at_line_end_ = false;
-  preferred_x_.reset();
+  const auto [start, end] = document_.line_around(place_from_outside(at));
+  select({start, end});
 }
 
 // A move is one undo step: the text goes from its place and comes in at the
@@ -303,7 +312,7 @@ bool field_editor::move_selection_to(std::int64_t at) {
   selection_ = {to, to};
   document_.join_next_edit_to_last();
   insert(moved, edit_kind::other);
-  selection_ = {to, to + static_cast<std::int64_t>(moved.size())};
+  select({to, to + static_cast<std::int64_t>(moved.size())});
   return true;
 }
 

@@ -49,6 +49,14 @@ class field_editor {
   void set_width(advance width) { document_.set_width(width); }
   void rewrap() { document_.rewrap(); }
   bool poll_lines() { return document_.poll_lines(); }
+  // Wraps the lines the widget is about to show, or a place it is asked
+  // about, where they are not wrapped yet; and the places where the visual
+  // line that holds a place from outside starts and ends.
+  void wrap_lines(std::int64_t first, std::int64_t count);
+  void wrap_place(std::int64_t at) { document_.wrap_place(at); }
+  std::pair<std::int64_t, std::int64_t> line_around(std::int64_t at) {
+    return document_.line_around(place_from_outside(at));
+  }
   // Told before and after each change of the bytes (field_document's).
   void on_change(std::function<void()> before, std::function<void(const text_change&)> after) {
     document_.on_change(std::move(before), std::move(after));
@@ -97,12 +105,13 @@ class field_editor {
   void remove(std::int64_t from, std::int64_t to, edit_kind kind);
   // The selection after an edit: the caret where the edit put it.
   void edited(selection shown);
+  void select(selection chosen);
   void move_vertically(std::int64_t lines, bool extend);
   void collapse_or_move(std::int64_t to, std::int64_t edge, bool extend);
 
   field_document document_;
   selection selection_;
-  bool caret_at_line_end_ = false;  // the caret sits at the end of a wrapped line
+  bool caret_at_line_end_ = false;      // the caret sits at the end of a wrapped line
   std::optional<advance> preferred_x_;  // kept by Up, Down, PageUp and PageDown
   std::pair<std::int64_t, std::int64_t> anchored_word_{};  // where a selection by words started
 };

@@ -19,7 +19,11 @@ field_document::field_document(const code_page_map& map, const advance_table& ad
 }
 
 text_ref field_document::text() const {
-  return {bytes_, map_, [this](std::int64_t at) { return lines_.line_start(lines_.line_of(at)); }};
+  return {bytes_, map_, [this](std::int64_t at) {
+            const std::int64_t mark = characters_.mark_at_or_before(at);
+            if (!lines_.knows_place(at)) return mark;
+            return std::max(mark, lines_.line_start(lines_.line_of(at)));
+          }};
 }
 
 text_ref field_document::text_anywhere() const {
@@ -30,6 +34,12 @@ void field_document::set_width(advance width) {
   if (width == lines_.width()) return;
   lines_.set_width(width);
   lines_.restart(bytes_);
+}
+
+std::pair<std::int64_t, std::int64_t> field_document::line_around(std::int64_t at) {
+  lines_.wrap_place(at);
+  const std::int64_t line = lines_.line_of(at);
+  return {lines_.line_start(line), lines_.line_end(line, size())};
 }
 
 bool field_document::poll_lines() {

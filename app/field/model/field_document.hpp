@@ -54,7 +54,8 @@ class field_document {
   std::int64_t character_count() const { return characters_.count(); }
   std::int64_t offset_of(std::int64_t place) const { return characters_.offset_of(text(), place); }
   std::int64_t place_of(std::int64_t offset) const { return characters_.place_of(text(), offset); }
-  // Stepping that starts from the visual line's start.
+  // Stepping that starts from the visual line's start, where that line is
+  // wrapped, else from the nearest mark of the character offsets.
   text_ref text() const;
   // Stepping that starts from the nearest mark of the character offsets: for
   // a place anywhere, where finding its visual line might wrap lines first.
@@ -67,6 +68,13 @@ class field_document {
   void rewrap() { lines_.restart(bytes_); }
   // Takes in the lines wrapped on the other thread (see wrap_index::poll).
   bool poll_lines();
+  // Wraps a line, or the line of a place, where they are not known yet, so
+  // that lines() answers exactly there (see wrap_index).
+  void wrap_line(std::int64_t line) { lines_.wrap_line(line); }
+  void wrap_place(std::int64_t at) { lines_.wrap_place(at); }
+  // The places where the visual line that holds `at` starts and ends,
+  // wrapped first.
+  std::pair<std::int64_t, std::int64_t> line_around(std::int64_t at);
 
   std::string value() const { return bytes_.value(); }
   // A new whole value, as a command writes it or a file loads, moved in

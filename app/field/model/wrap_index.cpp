@@ -83,14 +83,14 @@ void wrap_index::grow(line_run& run) const {
   run.next = run.read_to = size;
 }
 
-void wrap_index::extend_exact(std::int64_t at, std::int64_t lines) const {
+void wrap_index::extend_exact(std::int64_t at, std::int64_t lines) {
   if (complete()) return;
   while (!exact_.ends_text && exact_.next <= at && exact_.starts.count() < lines) grow(exact_);
   after_exact_grew();
 }
 
 // An island the frontier has reached goes: the exact lines hold its place.
-void wrap_index::after_exact_grew() const {
+void wrap_index::after_exact_grew() {
   if (complete()) {
     background_.stop();
     island_.reset();
@@ -240,25 +240,37 @@ bool wrap_index::poll() {
   return taken || complete();
 }
 
+// A line is known where both its start and its end are: the frontier and an
+// island's next line start where nothing is known yet of their ends.
+bool wrap_index::knows_line(std::int64_t line) const {
+  if (complete() || line < exact_.starts.count()) return true;
+  return island_ && line >= island_first_ && line < island_first_ + island_->starts.count();
+}
+
+bool wrap_index::knows_place(std::int64_t at) const {
+  if (complete() || at < exact_.next) return true;
+  return island_ && at >= island_->starts.at(0) && (island_->ends_text || at < island_->next);
+}
+
 std::int64_t wrap_index::line_start(std::int64_t line) const {
-  for (int tries = 0;; ++tries) {
-    if (line < exact_.starts.count()) return exact_.starts.at(line);
-    if (complete()) return bytes_->size();
-    if (line == exact_.starts.count()) return exact_.next;
-    if (const auto start = island_start(line)) return *start;
-    if (tries > 0) return bytes_->size();  // past the last line
-    reach_line(line);
-  }
+  if (line < exact_.starts.count()) return exact_.starts.at(line);
+  if (complete()) return bytes_->size();
+  if (line == exact_.starts.count()) return exact_.next;
+  if (const auto start = island_start(line)) return *start;
+  if (!island_ || line < island_first_) return exact_.next;
+  return island_->ends_text ? bytes_->size() : island_->next;
 }
 
 std::int64_t wrap_index::line_of(std::int64_t at) const {
-  for (int tries = 0;; ++tries) {
-    if (complete() || at < exact_.next) return exact_.starts.find(at);
-    if (at == exact_.next) return exact_.starts.count();
-    if (const auto line = island_line(at)) return *line;
-    if (tries > 0) return line_count() - 1;
-    reach_place(at);
+  if (complete() || at < exact_.next) return exact_.starts.find(at);
+  if (at == exact_.next) return exact_.starts.count();
+  if (const auto line = island_line(at)) return *line;
+  if (island_ && at > island_->next) {
+    const std::int64_t after = island_first_ + island_->starts.count();
+    return std::min(count_ - 1, after + estimated_lines(island_->next, at) - 1);
   }
+  const std::int64_t last_before = island_ ? island_first_ - 1 : count_ - 1;
+  return std::min(last_before, exact_.starts.count() + estimated_lines(exact_.next, at) - 1);
 }
 
 std::optional<std::int64_t> wrap_index::island_start(std::int64_t line) const {
@@ -287,7 +299,8 @@ std::int64_t wrap_index::estimated_place(std::int64_t line) const {
   return std::clamp(place, frontier, size);
 }
 
-void wrap_index::reach_line(std::int64_t line) const {
+void wrap_index::wrap_line(std::int64_t line) {
+  if (line < 0 || line >= line_count() || knows_line(line)) return;
   const std::int64_t place = estimated_place(line);
   if (place < exact_.next + near_frontier) {
     extend_exact(place + near_frontier, line + 1);
@@ -302,7 +315,8 @@ void wrap_index::reach_line(std::int64_t line) const {
   wrap_island(place, line);
 }
 
-void wrap_index::reach_place(std::int64_t at) const {
+void wrap_index::wrap_place(std::int64_t at) {
+  if (knows_place(at)) return;
   if (at < exact_.next + near_frontier)
     extend_exact(at, std::numeric_limits<std::int64_t>::max());
   else
@@ -328,7 +342,7 @@ std::int64_t wrap_index::island_restart(std::int64_t at, std::int64_t reach) con
 
 // An island asked for a line it does not reach back to (one that ends the
 // text, numbered from the last line) starts again further back.
-void wrap_index::wrap_island(std::int64_t at, std::optional<std::int64_t> line) const {
+void wrap_index::wrap_island(std::int64_t at, std::optional<std::int64_t> line) {
   for (std::int64_t reach = island_reach;; reach *= 4) {
     const std::int64_t restart = island_restart(at, reach);
     if (restart < exact_.next + near_frontier) {
@@ -355,18 +369,21 @@ void wrap_index::wrap_island(std::int64_t at, std::optional<std::int64_t> line) 
   }
 }
 
-// Lines per byte as before the frontier; the island's numbers from that
-// estimate, or from the end when it reaches the text's end.
-void wrap_index::renumber() const {
+// Bytes per line as before the frontier: at least one line between two
+// places, one more for each line's worth of bytes.
+std::int64_t wrap_index::estimated_lines(std::int64_t from, std::int64_t to) const {
+  const std::int64_t per_line = std::max<std::int64_t>(1, exact_.next / exact_.starts.count());
+  return std::max<std::int64_t>(1, (to - from + per_line - 1) / per_line);
+}
+
+// The island's numbers from the estimate, or from the end when it reaches
+// the text's end.
+void wrap_index::renumber() {
   if (complete()) return;
   const std::int64_t size = bytes_->size();
   const std::int64_t known = exact_.starts.count();
   const std::int64_t frontier = exact_.next;
-  const std::int64_t per_line = std::max<std::int64_t>(1, frontier / known);
-  const auto lines_in = [&](std::int64_t from, std::int64_t to) {
-    return std::max<std::int64_t>(1, (to - from + per_line - 1) / per_line);
-  };
-  const std::int64_t estimate = known + lines_in(frontier, size);
+  const std::int64_t estimate = known + estimated_lines(frontier, size);
   if (!island_) {
     count_ = estimate;
     return;
@@ -376,8 +393,8 @@ void wrap_index::renumber() const {
     island_first_ = std::max(known + 1, estimate - held);
     count_ = island_first_ + held;
   } else {
-    island_first_ = known + lines_in(frontier, island_->starts.at(0));
-    count_ = island_first_ + held + lines_in(island_->next, size);
+    island_first_ = known + estimated_lines(frontier, island_->starts.at(0));
+    count_ = island_first_ + held + estimated_lines(island_->next, size);
   }
 }
 

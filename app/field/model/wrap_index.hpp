@@ -3,15 +3,16 @@
 // lines only, the rest on another thread, so that a text of a gigabyte is
 // shown as soon as its first screen is wrapped. Until the rest is done the
 // lines are known from the start up to a frontier, and their count beyond
-// it is estimated from the lines before it. A line or a place beyond the
-// frontier that is asked for is wrapped then: just past the frontier, on
-// from it; further on, as an island of lines wrapped from a line feed (or
-// another character boundary) before the place. An island takes the numbers
-// the estimate gives its place, or the last numbers when it reaches the
-// text's end, so that the last line is always where the count says. The
-// lines of the frontier line on, and so their numbers, may change whenever
-// the frontier moves on or an island is wrapped; once the other thread is
-// done, every line is exact.
+// it is estimated from the lines before it. A caller who needs a line or a
+// place beyond the frontier wraps it first, an explicit step: just past the
+// frontier, on from it; further on, as an island of lines wrapped from a
+// line feed (or another character boundary) before the place. An island
+// takes the numbers the estimate gives its place, or the last numbers when
+// it reaches the text's end, so that the last line is always where the
+// count says. The lines of the frontier line on, and so their numbers, may
+// change whenever the frontier moves on or an island is wrapped; once the
+// other thread is done, every line is exact. The queries change nothing:
+// asked about a line that is not wrapped, they answer from what is known.
 #pragma once
 
 #include <cstdint>
@@ -60,15 +61,26 @@ class wrap_index {
   // Whether every line is known exactly.
   bool complete() const { return exact_.ends_text; }
 
+  // Wraps what is not known yet of a line, or of the line that holds a
+  // place, so that the queries answer exactly there: where it starts and
+  // where it ends. An island wrapped for one may take the place of the
+  // island of another.
+  void wrap_line(std::int64_t line);
+  void wrap_place(std::int64_t at);
+  bool knows_line(std::int64_t line) const;
+  bool knows_place(std::int64_t at) const;
+
   // Estimated while the index is not complete.
   std::int64_t line_count() const { return complete() ? exact_.starts.count() : count_; }
+  // Where a line starts; a line not wrapped yet starts where the last line
+  // known before it ends, and one past the last line at the text's end.
   std::int64_t line_start(std::int64_t line) const;
   // The end of a line's bytes: the next line's start, or the text's end.
   std::int64_t line_end(std::int64_t line, std::int64_t size) const {
     return line + 1 < line_count() ? line_start(line + 1) : size;
   }
   // The line that holds the place `at`; a place where a line starts belongs
-  // to that line.
+  // to that line. A place not wrapped yet gets the line the estimate gives it.
   std::int64_t line_of(std::int64_t at) const;
 
   std::int64_t memory() const;
@@ -90,17 +102,17 @@ class wrap_index {
                   std::int64_t inserted) const;
   // Wraps on from the frontier until it is past `at`, or `lines` lines are
   // known, or the text ends.
-  void extend_exact(std::int64_t at, std::int64_t lines) const;
-  void after_exact_grew() const;
-  void reach_line(std::int64_t line) const;
-  void reach_place(std::int64_t at) const;
+  void extend_exact(std::int64_t at, std::int64_t lines);
+  void after_exact_grew();
   // Wraps an island around `at`, holding `line` when it is given.
-  void wrap_island(std::int64_t at, std::optional<std::int64_t> line) const;
+  void wrap_island(std::int64_t at, std::optional<std::int64_t> line);
   std::int64_t island_restart(std::int64_t at, std::int64_t reach) const;
   std::optional<std::int64_t> island_start(std::int64_t line) const;
   std::optional<std::int64_t> island_line(std::int64_t at) const;
   std::int64_t estimated_place(std::int64_t line) const;
-  void renumber() const;
+  // Lines per byte before the frontier, and so the lines between two places.
+  std::int64_t estimated_lines(std::int64_t from, std::int64_t to) const;
+  void renumber();
 
   const code_page_map& map_;
   const advance_table& advances_;
@@ -108,18 +120,17 @@ class wrap_index {
   line_breaker breaker_;
   const piece_buffer* bytes_ = nullptr;
 
-  // What is known of the lines. The queries wrap more of them as they need
-  // to; that moves the frontier, islands and the estimate, not what the
-  // lines are.
-  mutable line_run exact_;  // from the text's start; `next` is the frontier
-  mutable std::optional<line_run> island_;
-  mutable std::int64_t island_first_ = 0;  // the number of the island's first line
-  mutable std::int64_t count_ = 1;
+  // What is known of the lines. Wrapping more of them moves the frontier,
+  // islands and the estimate, not what the lines are.
+  line_run exact_;  // from the text's start; `next` is the frontier
+  std::optional<line_run> island_;
+  std::int64_t island_first_ = 0;  // the number of the island's first line
+  std::int64_t count_ = 1;
 
   // The other thread wraps a copy of the text from the frontier it had:
   // its places plus `stream_shift_` are the text's, short of the first
   // place in the copy that edits have changed since.
-  mutable background_wrap background_;
+  background_wrap background_;
   static constexpr std::int64_t unchanged = std::numeric_limits<std::int64_t>::max();
   std::int64_t stream_shift_ = 0;
   std::int64_t stream_changed_from_ = unchanged;

@@ -31,22 +31,20 @@ constexpr std::int64_t word_reach = paragraph_reach;
 // reader with it.
 constexpr std::int64_t answer_reach = 4 * paragraph_reach;
 
-std::pair<std::int64_t, std::int64_t> paragraph_around(const field::field_document& document,
-                                                       std::int64_t at) {
-  const field::piece_buffer& bytes = document.bytes();
-  const field::wrap_index& lines = document.lines();
-  const std::int64_t size = document.size();
+std::pair<std::int64_t, std::int64_t> paragraph_around(TextField& field, std::int64_t at) {
+  const field::piece_buffer& bytes = field.document().bytes();
+  const std::int64_t size = bytes.size();
   std::int64_t start = at;
   const std::int64_t low = std::max<std::int64_t>(0, at - paragraph_reach);
   while (start > low && bytes[start - 1] != '\n') --start;
-  if (start > 0 && bytes[start - 1] != '\n') start = lines.line_start(lines.line_of(start));
+  if (start > 0 && bytes[start - 1] != '\n') start = field.line_around(start).first;
   std::int64_t end = at;
   const std::int64_t high = std::min(size, at + paragraph_reach);
   while (end < high && bytes[end] != '\n') ++end;
   if (end < size && bytes[end] == '\n')
     ++end;  // the line feed ends its paragraph
   else if (end < size)
-    end = lines.line_end(lines.line_of(end), size);
+    end = field.line_around(end).second;
   return {start, end};
 }
 
@@ -236,13 +234,11 @@ class FieldAccessible final : public QAccessibleWidget,
         return {at, at < size ? field::next_step(text, at) : size};
       case QAccessible::WordBoundary:
         return field::word_around(text, at, word_reach);
-      case QAccessible::LineBoundary: {
-        const std::int64_t line = document.lines().line_of(at);
-        return {document.lines().line_start(line), document.lines().line_end(line, size)};
-      }
+      case QAccessible::LineBoundary:
+        return field()->line_around(at);
       case QAccessible::SentenceBoundary:
       case QAccessible::ParagraphBoundary:
-        return paragraph_around(document, at);
+        return paragraph_around(*field(), at);
       case QAccessible::NoBoundary:
         break;
     }

@@ -92,6 +92,7 @@ std::string TextField::selected_bytes() const {
 }
 
 std::int64_t TextField::caret_line() const {
+  editor_->wrap_place(selection().caret);
   return editor_->caret_line();
 }
 
@@ -121,11 +122,14 @@ std::int64_t TextField::place_at(QPoint point) const {
       static_cast<std::int64_t>(std::floor(static_cast<qreal>(point.y() - margin) / line_height_));
   const std::int64_t line =
       std::clamp<std::int64_t>(top_line() + offset, 0, document().lines().line_count() - 1);
+  editor_->wrap_lines(line, 1);
   return field::lay_out_line(document(), line).place_at(to_advance(point.x() - margin));
 }
 
 QRect TextField::character_rect(std::int64_t at) const {
   at = editor_->place_from_outside(at);
+  // the lines on screen are wrapped: a place that is not is not shown
+  if (!document().lines().knows_place(at)) return {};
   const std::int64_t line = document().lines().line_of(at);
   if (line < top_line() || line > top_line() + visible_lines()) return {};
   const field::line_layout layout = field::lay_out_line(document(), line);
@@ -135,8 +139,10 @@ QRect TextField::character_rect(std::int64_t at) const {
 }
 
 void TextField::scroll_to(std::int64_t at) {
-  const std::int64_t line = document().lines().line_of(editor_->place_from_outside(at));
-  update_scroll_range();  // finding the line may have wrapped more lines and counted them anew
+  at = editor_->place_from_outside(at);
+  editor_->wrap_place(at);
+  const std::int64_t line = document().lines().line_of(at);
+  update_scroll_range();  // wrapping the line may have counted the lines anew
   QScrollBar* bar = verticalScrollBar();
   if (line < bar->value() || line >= bar->value() + visible_lines())
     bar->setValue(
@@ -162,8 +168,10 @@ void TextField::take_wrapped_lines() {
     wrapping_.stop();
     return;
   }
+  editor_->wrap_lines(top_line(), 1);
   const std::int64_t top_at = lines.line_start(top_line());
   if (!editor_->poll_lines()) return;
+  editor_->wrap_place(top_at);  // the island that held it may be gone
   update_scroll_range();
   QScrollBar* bar = verticalScrollBar();
   if (!bar->isSliderDown())
@@ -172,8 +180,9 @@ void TextField::take_wrapped_lines() {
 }
 
 void TextField::ensure_caret_visible() {
+  editor_->wrap_place(selection().caret);
   const std::int64_t line = caret_line();
-  update_scroll_range();  // finding the line may have wrapped more lines and counted them anew
+  update_scroll_range();  // wrapping the line may have counted the lines anew
   QScrollBar* bar = verticalScrollBar();
   const auto to_int = [](std::int64_t value) {
     return static_cast<int>(std::min<std::int64_t>(value, INT_MAX));

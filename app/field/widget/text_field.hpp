@@ -68,13 +68,14 @@ class TextField : public QAbstractScrollArea {
   bool changed_since_mark() const { return changed_since_mark_; }
   void mark_unchanged() { changed_since_mark_ = false; }
 
-  // The visual line the caret is drawn on and the first one shown.
+  // The visual line the caret is drawn on (wrapped first where it is not
+  // yet) and the first one shown.
   std::int64_t caret_line() const;
   std::int64_t top_line() const;
   int line_height() const { return line_height_; }
   // Where the caret is drawn, in viewport coordinates.
   QRect caret_rect() const;
-  // The byte place nearest to a point of the viewport.
+  // The byte place nearest to a point of the viewport, its line wrapped.
   std::int64_t place_at(QPoint point) const;
   // Where the character at `at` is drawn, in viewport coordinates; empty
   // when its line is not on screen.
@@ -84,8 +85,12 @@ class TextField : public QAbstractScrollArea {
   // Replaces bytes [from, to) as one undoable edit, the caret after them.
   void replace_bytes(std::int64_t from, std::int64_t to, std::string_view bytes);
   QString preedit() const { return preedit_; }
-  // A place from outside (a screen reader's), clamped to a caret place.
+  // A place from outside (a screen reader's), clamped to a caret place, and
+  // the places where the visual line that holds it starts and ends.
   std::int64_t place_from_outside(std::int64_t at) const { return editor_->place_from_outside(at); }
+  std::pair<std::int64_t, std::int64_t> line_around(std::int64_t at) {
+    return editor_->line_around(at);
+  }
 
   // The context menu: undo, redo, cut, copy, paste, delete, select all.
   QMenu* createStandardContextMenu();

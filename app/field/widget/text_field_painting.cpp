@@ -16,9 +16,12 @@ void TextField::paintEvent(QPaintEvent*) {
   QPainter painter(viewport());
   painter.setFont(text_font_);
   const QPalette& colours = palette();
+  editor_->wrap_lines(top_line(), visible_lines() + 1);
   const std::int64_t count = document().lines().line_count();
   const std::int64_t last = std::min(count, top_line() + visible_lines() + 1);
-  const std::int64_t caret_line_shown = caret_line();
+  // a caret that wrapping the view's lines left unknown is not among them
+  const bool caret_known = document().lines().knows_place(selection().caret);
+  const std::int64_t caret_line_shown = caret_known ? caret_line() : -1;
   for (std::int64_t line = top_line(); line < last; ++line)
     paint_line(painter, field::lay_out_line(document(), line),
                !preedit_.isEmpty() && line == caret_line_shown);
@@ -26,6 +29,7 @@ void TextField::paintEvent(QPaintEvent*) {
       caret_line_shown < last)
     painter.fillRect(caret_rect(), colours.color(QPalette::Active, QPalette::Text));
   if (drop_caret_ >= 0) {
+    editor_->wrap_place(drop_caret_);
     const std::int64_t line = document().lines().line_of(drop_caret_);
     const field::line_layout layout = field::lay_out_line(document(), line);
     painter.fillRect(
@@ -67,8 +71,8 @@ void TextField::paint_line(QPainter& painter, const field::line_layout& layout,
   bool run_selected = false;
   const auto flush = [&] {
     if (run.isEmpty()) return;
-    painter.setPen(colours.color(QPalette::Active,
-                                 run_selected ? QPalette::HighlightedText : QPalette::Text));
+    painter.setPen(
+        colours.color(QPalette::Active, run_selected ? QPalette::HighlightedText : QPalette::Text));
     painter.drawText(QPointF(left_of(run_x), baseline), run);
     run.clear();
   };

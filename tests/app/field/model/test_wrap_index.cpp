@@ -154,7 +154,12 @@ TEST(WrapIndex, LinesWrappedLaterEqualLinesWrappedAtOnce) {
           const std::int64_t top = number(0, count - 1);
           std::int64_t before = -1;
           for (std::int64_t line = top; line < std::min(count, top + 20); ++line) {
+            kept.lines.wrap_line(line);
+            ASSERT_TRUE(kept.lines.knows_line(line) || line >= kept.lines.line_count());
             const std::int64_t start = kept.lines.line_start(line);
+            if (line + 1 < kept.lines.line_count()) {
+              ASSERT_GT(kept.lines.line_end(line, size), start) << "line " << line;
+            }
             // The count may fall as more lines are wrapped: a line past the
             // end starts at the text's end.
             if (line >= kept.lines.line_count()) {
@@ -170,6 +175,14 @@ TEST(WrapIndex, LinesWrappedLaterEqualLinesWrappedAtOnce) {
         case 2:
         case 3: {  // the line of a place anywhere, the end too
           const std::int64_t at = number(0, 3) == 0 ? size : number(0, size);
+          // asking about a place not wrapped yet changes no later answer
+          const std::int64_t count = kept.lines.line_count();
+          const std::int64_t guessed = kept.lines.line_of(at);
+          ASSERT_EQ(kept.lines.line_start(guessed), kept.lines.line_start(guessed));
+          ASSERT_EQ(kept.lines.line_count(), count);
+          ASSERT_EQ(kept.lines.line_of(at), guessed);
+          kept.lines.wrap_place(at);
+          ASSERT_TRUE(kept.lines.knows_place(at));
           const std::int64_t line = kept.lines.line_of(at);
           ASSERT_LT(line, kept.lines.line_count());
           ASSERT_LE(kept.lines.line_start(line), at);
@@ -207,6 +220,7 @@ TEST(WrapIndex, LinesWrappedLaterEqualLinesWrappedAtOnce) {
         const std::vector<bool> at_boundary = boundaries(kept.map, value);
         const std::int64_t count = kept.lines.line_count();
         for (std::int64_t line = 0; line < count; line += 1 + number(0, count / 50)) {
+          kept.lines.wrap_line(line);
           const std::int64_t start = kept.lines.line_start(line);
           ASSERT_TRUE(at_boundary[static_cast<std::size_t>(start)]) << start;
           ASSERT_FALSE(start > 0 &&

@@ -544,8 +544,23 @@ class TextFieldTest : public QObject {
     fill(bytes_of(lines));
     play(field_.get(), u"C-End"_qs);
     QCOMPARE(field_->selection().caret, static_cast<std::int64_t>(lines.size()));
-    QCOMPARE(field_->verticalScrollBar()->value(), field_->verticalScrollBar()->maximum());
-    QVERIFY(field_->caret_rect().bottom() <= field_->viewport()->height());
+    // The view stays at the end, the caret in it, while the lines before
+    // are wrapped on the other thread and counted anew.
+    const auto at_the_end = [&] {
+      const QScrollBar* bar = field_->verticalScrollBar();
+      const auto shown_from = static_cast<std::size_t>(field_->place_at(QPoint(1, 1)));
+      return bar->value() == bar->maximum() &&
+             field_->caret_line() == field_->document().lines().line_count() - 1 &&
+             field_->caret_rect().bottom() <= field_->viewport()->height() &&
+             // the view's lines are the text's last ones
+             lines.compare(shown_from, 5, "line ") == 0 &&
+             lines.size() - shown_from <= static_cast<std::size_t>(bar->pageStep() + 1) * 12;
+    };
+    field_->viewport()->repaint();
+    QVERIFY(at_the_end());
+    QTRY_VERIFY_WITH_TIMEOUT(field_->document().lines().complete(), 30000);
+    field_->viewport()->repaint();
+    QVERIFY(at_the_end());
   }
 };
 
