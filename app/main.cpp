@@ -13,6 +13,7 @@
 #include "dialogs/qt_translations.hpp"
 #include "files/whole_input.hpp"
 #include "support/fatal_policy.hpp"
+#include "support/forced_choices.hpp"
 #include "widget/code_page.hpp"
 #include "widget/field_accessible.hpp"
 #include "window/main_window.hpp"
@@ -47,6 +48,7 @@ void prefer_wayland_in_a_wayland_session() {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const int refused = mosuo::make_forced_choices()) return refused;
   prefer_wayland_in_a_wayland_session();
   QApplication application(argc, argv);
   mosuo::install_qt_translations();  // without them Qt's own texts stay English

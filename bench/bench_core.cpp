@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/corpus.hpp"
+#include "support/forced_choices.hpp"
 #include "text/commands.hpp"
 #include "text/primitives.hpp"
 #include "text/work_pool.hpp"
@@ -39,6 +40,11 @@ void measure(benchmark::State& state, Run run) {
 // A command run as `run(t, watch)`: without a watch where the second
 // argument is 0, with a fresh one each time, told of every step, where it is
 // 1 (as the window runs it).
+// The choices a tester forces, made before the benchmarks below are
+// registered (static initialisation runs in this order), which count the
+// threads; main ends the run where they were refused.
+const int forced_refusal = make_forced_choices();
+
 // The pool's count of threads at start-up, before any benchmark sets its own.
 const std::size_t pool_threads = thread_count();
 
@@ -299,6 +305,7 @@ class memcpy_share : public benchmark::BenchmarkReporter {
 }  // namespace mosuo::bench
 
 int main(int argc, char** argv) {
+  if (mosuo::bench::forced_refusal != 0) return mosuo::bench::forced_refusal;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   mosuo::bench::memcpy_share reporter(benchmark::CreateDefaultDisplayReporter());

@@ -14,6 +14,7 @@
 #include "cli/whole_command.hpp"
 #include "files/whole_input.hpp"
 #include "support/fatal_policy.hpp"
+#include "support/forced_choices.hpp"
 
 namespace {
 
@@ -36,6 +37,7 @@ int run(int argc, char** argv) {
 // Memory refused to the command ends it with a line and status 1, after
 // what it has written.
 int main(int argc, char** argv) {
+  if (const int refused = mosuo::make_forced_choices()) return refused;
   mosuo::install_fatal_policy(mosuo::tell_on_standard_error);
   mosuo::install_mapped_input_guard();
   const mosuo::refused_memory_throws refusals_end_the_command;

@@ -1,6 +1,3 @@
-#include <cstdio>   // fprintf
-#include <cstdlib>  // getenv, _Exit
-
 #include "text/kernels.hpp"
 
 namespace mosuo {
@@ -64,47 +61,23 @@ bool features_of(kernel_level level) {
 #endif
 }
 
+const kernels*& active() {
+  static const kernels* chosen = table_of(widest_level());
+  return chosen;
+}
+
+}  // namespace
+
+const kernels& active_kernels() {
+  return *active();
+}
+
 kernel_level widest_level() {
   kernel_level widest = kernel_level::portable;
   for (const kernel_level level : kernel_levels) {
     if (processor_has(level)) widest = level;
   }
   return widest;
-}
-
-// A tester who forces a level wants that level's code and no other: a test
-// or a benchmark that quietly ran another level would report on kernels that
-// never ran. So a level the processor lacks stops the program, at start-up,
-// with the status that the tests report as skipped.
-const kernels& choose() {
-  const char* forced = std::getenv("MOSUO_KERNELS");
-  if (forced == nullptr || *forced == '\0') return *table_of(widest_level());
-  for (const kernel_level level : kernel_levels) {
-    if (name_of(level) != forced) continue;
-    if (processor_has(level)) return *table_of(level);
-    std::fprintf(stderr,
-                 "mosuo: MOSUO_KERNELS=%s, but this processor lacks that level; its widest is %s\n",
-                 forced, name_of(widest_level()).data());
-    std::_Exit(77);
-  }
-  std::fprintf(stderr, "mosuo: MOSUO_KERNELS=%s names no level: portable, sse2, avx2 or avx512\n",
-               forced);
-  std::_Exit(2);
-}
-
-const kernels*& active() {
-  static const kernels* chosen = &choose();
-  return chosen;
-}
-
-// The choice is made before main, so that a refusal stops the program before
-// it does anything.
-[[maybe_unused]] const kernels& chosen_at_start = active_kernels();
-
-}  // namespace
-
-const kernels& active_kernels() {
-  return *active();
 }
 
 bool processor_has(kernel_level level) {

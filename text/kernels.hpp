@@ -143,14 +143,16 @@ struct kernels {
                                              unsigned char high);
 };
 
-// The kernels every command runs: chosen once, at start-up. A level forced
-// through MOSUO_KERNELS that this processor lacks is refused: the program
-// says so on standard error and ends with status 77, which the tests report
-// as skipped; a name that is no level ends it with status 2.
+// The kernels every command runs: the widest level the processor has,
+// unless use_kernels chose another (a program's main does, for a tester who
+// forces one: support/forced_choices.hpp).
 const kernels& active_kernels();
 
 // Whether this processor, and this build, can run a level.
 bool processor_has(kernel_level level);
+
+// The widest level this processor and this build can run.
+kernel_level widest_level();
 
 // For the tests and the fuzzer: every command from now on runs this level,
 // which the processor must have. Not to be called while a command runs.

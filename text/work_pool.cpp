@@ -1,14 +1,13 @@
 #include "text/work_pool.hpp"
 
+#include <pthread.h>  // pthread_setname_np
+
 #include <algorithm>  // min, max
 #include <atomic>
 #include <charconv>  // from_chars
 #include <condition_variable>
-#include <cstdio>   // fprintf
-#include <cstdlib>  // getenv, _Exit
 #include <exception>
 #include <mutex>
-#include <pthread.h>  // pthread_setname_np
 #include <thread>
 #include <utility>  // exchange
 #include <vector>
@@ -20,29 +19,14 @@ std::size_t cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// The reaction to a bad MOSUO_THREADS, as to a bad MOSUO_KERNELS: a tester
-// who forces a count wants that count, so a value that is none ends the
-// program at start-up.
-std::size_t choose_count() {
-  const char* forced = std::getenv("MOSUO_THREADS");
-  if (forced == nullptr || *forced == '\0') return cores();
-  if (const auto count = parse_thread_count(forced)) return *count;
-  std::fprintf(stderr, "mosuo: MOSUO_THREADS=%s is no count of threads from 1 to 1024\n", forced);
-  std::_Exit(2);
-}
-
 struct split_rule {
   std::size_t threads, smallest_part;
 };
 
 split_rule& rule() {
-  static split_rule chosen{choose_count(), smallest_part_bytes};
+  static split_rule chosen{cores(), smallest_part_bytes};
   return chosen;
 }
-
-// The count is chosen before main, so that a bad value stops the program
-// before it does anything.
-[[maybe_unused]] const std::size_t chosen_at_start = thread_count();
 
 // The threads beyond the caller's, started as a command first needs them
 // (they take the priority of the thread that starts them: in the window, its

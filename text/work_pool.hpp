@@ -1,6 +1,7 @@
 // The threads a command splits its work over: one pool for the process, as
 // many threads as the processor has cores, the calling thread among them, or
-// as many as the environment variable MOSUO_THREADS says. The window's
+// as many as use_threads says (a program's main does, for a tester who
+// forces a count through MOSUO_THREADS: support/forced_choices.hpp). The window's
 // worker and mosuo-cli reach it alike, through the commands they call.
 //
 // A command cuts its text into parts, runs each on a thread of the pool and
@@ -11,8 +12,8 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <memory>  // addressof
+#include <optional>
 #include <string_view>
 #include <type_traits>  // remove_reference_t
 
@@ -22,18 +23,18 @@ namespace mosuo {
 // microseconds, a part of a megabyte about a millisecond.
 inline constexpr std::size_t smallest_part_bytes = std::size_t{1} << 20;
 
-// The count MOSUO_THREADS names: a whole number from 1 to 1024, or nothing
-// for any other text.
+// The count of threads a text names: a whole number from 1 to 1024, or
+// nothing for any other text.
 std::optional<std::size_t> parse_thread_count(std::string_view text);
 
 // The threads the commands run on, the caller counted: the processor's cores
-// unless MOSUO_THREADS says otherwise. Chosen once, at start-up: a value of
-// MOSUO_THREADS that is no count ends the program with status 2.
+// unless use_threads said otherwise.
 std::size_t thread_count();
 
-// For the tests, the fuzzer and the benchmarks: from now on the work is
-// split over `count` threads (more than the cores too, to try odd splits),
-// in parts of at least `smallest_part` bytes. Not while a command runs.
+// For a forced count, the tests, the fuzzer and the benchmarks: from now on
+// the work is split over `count` threads (more than the cores too, to try
+// odd splits), in parts of at least `smallest_part` bytes. Not while a
+// command runs.
 void use_threads(std::size_t count, std::size_t smallest_part = smallest_part_bytes);
 
 // The smallest part that use_threads set.
@@ -46,7 +47,7 @@ std::size_t parts_for(std::size_t bytes);
 namespace pool_detail {
 void run_parts(std::size_t parts, void (*run)(void* work, std::size_t part), void* work);
 bool run_beside(std::size_t parts, void (*run)(void* work, std::size_t part), void* work);
-}
+}  // namespace pool_detail
 
 // Runs `run(k)` for every k below `parts`, each on one of the pool's threads
 // or on the caller's, and returns once every part has ended. A part that

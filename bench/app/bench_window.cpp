@@ -41,6 +41,7 @@
 
 #include "bench/corpus.hpp"
 #include "encoding/from_gbk.hpp"
+#include "support/forced_choices.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
 #include "widget/field_accessible.hpp"
@@ -778,6 +779,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "bench_window: no display and no xvfb-run; skipped\n");
     return 0;
   }
+  if (const int refused = mosuo::make_forced_choices()) return refused;  // as the program does
   std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a pipe
   setenv("QT_QPA_PLATFORM", "xcb", 0);
   QApplication application(argc, argv);

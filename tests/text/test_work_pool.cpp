@@ -4,8 +4,10 @@
 // the count of threads and the size of the parts.
 #include <gtest/gtest.h>
 
+#include <algorithm>  // max
 #include <atomic>
 #include <chrono>
+#include <cstdlib>  // getenv
 #include <stdexcept>
 #include <string>
 #include <thread>  // sleep_for
@@ -39,12 +41,20 @@ TEST(WorkPool, ThreadCountsAreWholeNumbersFromOneTo1024) {
     std::optional<std::size_t> count;
   };
   const row rows[] = {
-      {"1", 1},          {"2", 2},      {"16", 16},          {"1024", 1024},
-      {"0", {}},         {"1025", {}},  {"", {}},            {"-1", {}},
-      {"two", {}},       {"2 ", {}},    {" 2", {}},          {"2x", {}},
-      {"+2", {}},        {"1.5", {}},   {"99999999999999999999", {}},
+      {"1", 1},     {"2", 2},   {"16", 16}, {"1024", 1024}, {"0", {}},
+      {"1025", {}}, {"", {}},   {"-1", {}}, {"two", {}},    {"2 ", {}},
+      {" 2", {}},   {"2x", {}}, {"+2", {}}, {"1.5", {}},    {"99999999999999999999", {}},
   };
   for (const row& r : rows) EXPECT_EQ(parse_thread_count(r.text), r.count) << r.text;
+}
+
+// The count a run forces is the count the commands split over, with the
+// small parts this program asked for before main made the choice.
+TEST(WorkPool, TheForcedCountRunsOrElseOneForEachCore) {
+  const char* forced = std::getenv("MOSUO_THREADS");
+  const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+  EXPECT_EQ(thread_count(), forced != nullptr ? parse_thread_count(forced).value() : cores);
+  EXPECT_EQ(smallest_part(), small_part);
 }
 
 TEST(WorkPool, EveryPartRunsOnceWhateverTheCountOfThreads) {
@@ -105,7 +115,8 @@ std::string repeating_lines(random_text::generator& gen) {
   for (std::string& line : lines) line = gen.text(12);
   std::string made;
   for (int k = gen.number(0, 60); k > 0; --k) {
-    std::string line = lines[static_cast<std::size_t>(gen.number(0, static_cast<int>(lines.size()) - 1))];
+    std::string line =
+        lines[static_cast<std::size_t>(gen.number(0, static_cast<int>(lines.size()) - 1))];
     if (gen.coin()) {
       for (char& c : line) c = is_ascii_upper(static_cast<unsigned char>(c)) ? c + 0x20 : c;
     }
