@@ -152,20 +152,15 @@ void field_editor::move_vertically(std::int64_t lines, bool extend) {
 // Each action from the caret's place and the selection; the clipboard's and
 // the window's are left to the widget.
 key_outcome field_editor::act(key_press key, std::int64_t page_lines) {
-  document_.wrap_place(
-      selection_.caret);  // an island wrapped for the view may have taken its place
-  const text_ref text = document_.text();
-  const std::int64_t caret = selection_.caret;
-  const std::int64_t size = document_.size();
-  const bool shift = key.shift;
-  const bool control = key.control;
+  // an island wrapped for the view may have taken the caret's line
+  document_.wrap_place(selection_.caret);
   switch (key.action) {
     case key_action::undo:
       undo();
-      break;
+      return key_outcome::done;
     case key_action::redo:
       redo();
-      break;
+      return key_outcome::done;
     case key_action::copy:
       return key_outcome::copy;
     case key_action::cut:
@@ -174,7 +169,54 @@ key_outcome field_editor::act(key_press key, std::int64_t page_lines) {
       return key_outcome::paste;
     case key_action::select_all:
       select_all();
-      break;
+      return key_outcome::done;
+    case key_action::backspace:
+    case key_action::delete_forward:
+      return erase(key);
+    case key_action::insert:
+      if (key.shift && !key.control) return key_outcome::paste;
+      if (key.control && !key.shift) return key_outcome::copy;
+      return key_outcome::done;
+    case key_action::new_line:
+      insert(key.shift ? "\n" : "\r\n", edit_kind::typing);
+      return key_outcome::done;
+    case key_action::next_field:
+      return key_outcome::for_the_window;
+    default:
+      move_caret(key, page_lines);
+      return key_outcome::done;
+  }
+}
+
+// Backspace and Delete: the selection, else the character or the word
+// beside the caret; Shift+Delete cuts.
+key_outcome field_editor::erase(key_press key) {
+  const text_ref text = document_.text();
+  const std::int64_t caret = selection_.caret;
+  if (key.action == key_action::delete_forward && key.shift && !key.control)
+    return key_outcome::cut;
+  if (!selection_.empty()) {
+    remove_selection();
+  } else if (key.action == key_action::backspace) {
+    if (caret > 0)
+      remove(key.control ? previous_word_start(text, caret) : previous_step(text, caret), caret,
+             edit_kind::backspace);
+  } else if (caret < document_.size()) {
+    remove(caret, key.control ? next_word_start(text, caret) : next_step(text, caret),
+           edit_kind::delete_forward);
+  }
+  return key_outcome::done;
+}
+
+// The arrows, the page keys, Home and End; Shift extends the selection,
+// Control moves by words or to the text's ends.
+void field_editor::move_caret(key_press key, std::int64_t page_lines) {
+  const text_ref text = document_.text();
+  const std::int64_t caret = selection_.caret;
+  const std::int64_t size = document_.size();
+  const bool shift = key.shift;
+  const bool control = key.control;
+  switch (key.action) {
     case key_action::left:
       if (control)
         place_caret(previous_word_start(text, caret), shift);
@@ -198,44 +240,19 @@ key_outcome field_editor::act(key_press key, std::int64_t page_lines) {
     case key_action::home:
       place_caret(control ? 0 : document_.lines().line_start(caret_line()), shift);
       break;
-    case key_action::end: {
+    case key_action::end:
       if (control) {
         place_caret(size, shift);
-        break;
-      }
-      const line_layout layout = lay_out_line(document_, caret_line());
-      if (layout.ends_with_break)
+      } else if (const line_layout layout = lay_out_line(document_, caret_line());
+                 layout.ends_with_break) {
         place_caret(layout.cells.back().at, shift);
-      else
+      } else {
         place_caret(layout.end, shift, layout.end < size);
+      }
       break;
-    }
-    case key_action::backspace:
-      if (!selection_.empty())
-        remove_selection();
-      else if (caret > 0)
-        remove(control ? previous_word_start(text, caret) : previous_step(text, caret), caret,
-               edit_kind::backspace);
+    default:
       break;
-    case key_action::delete_forward:
-      if (shift && !control) return key_outcome::cut;
-      if (!selection_.empty())
-        remove_selection();
-      else if (caret < size)
-        remove(caret, control ? next_word_start(text, caret) : next_step(text, caret),
-               edit_kind::delete_forward);
-      break;
-    case key_action::insert:
-      if (shift && !control) return key_outcome::paste;
-      if (control && !shift) return key_outcome::copy;
-      break;
-    case key_action::new_line:
-      insert(shift ? "\n" : "\r\n", edit_kind::typing);
-      break;
-    case key_action::next_field:
-      return key_outcome::for_the_window;
   }
-  return key_outcome::done;
 }
 
 // The selection and the characters named apart from it are replaced as one

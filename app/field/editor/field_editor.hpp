@@ -106,6 +106,8 @@ class field_editor {
   // The selection after an edit: the caret where the edit put it.
   void edited(selection shown);
   void select(selection chosen);
+  key_outcome erase(key_press key);
+  void move_caret(key_press key, std::int64_t page_lines);
   void move_vertically(std::int64_t lines, bool extend);
   void collapse_or_move(std::int64_t to, std::int64_t edge, bool extend);
 
