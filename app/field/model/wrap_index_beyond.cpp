@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "model/wrap_index.hpp"  // the class whose other half this is
+#include "model/wrap_index.hpp"
 
 namespace mosuo::field {
 namespace {
