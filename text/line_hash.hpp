@@ -14,7 +14,7 @@
 
 #include "text/blocks.hpp"
 #include "text/text.hpp"
-#include "text/words.hpp"
+#include "text/machine_words.hpp"
 
 namespace mosuo::line_hash {
 
@@ -31,7 +31,7 @@ constexpr std::uint64_t k0 = 0x9E3779B97F4A7C15, k1 = 0xBF58476D1CE4E5B9, k2 = 0
 // Every ASCII capital of a word as its small letter.
 constexpr std::uint64_t lower_capitals(std::uint64_t word) {
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t capitals = words::in_range(word & low7, 'A', 'Z') & ~word;
+  const std::uint64_t capitals = machine_words::in_range(word & low7, 'A', 'Z') & ~word;
   return word | capitals >> 2;  // a capital's high bit, 0x80, to its 0x20
 }
 
@@ -40,12 +40,12 @@ constexpr std::uint64_t lower_capitals(std::uint64_t word) {
 // their start, and the others eight before their end.
 inline std::uint64_t tail(text_view text, std::size_t at, std::size_t count) {
   if (text.size() - at >= 8) {
-    return words::load(text.data() + at) & (~std::uint64_t{0} >> (64 - 8 * count));
+    return machine_words::load(text.data() + at) & (~std::uint64_t{0} >> (64 - 8 * count));
   }
-  if (at + count >= 8) return words::load(text.data() + at + count - 8) >> (64 - 8 * count);
+  if (at + count >= 8) return machine_words::load(text.data() + at + count - 8) >> (64 - 8 * count);
   char bytes[8] = {};
   std::memcpy(bytes, text.data() + at, count);
-  return words::load(bytes);
+  return machine_words::load(bytes);
 }
 
 // The words of the `length` bytes at `start` of `text`, each made canonical,
@@ -58,10 +58,10 @@ std::uint64_t mix_words(text_view text, std::size_t start, std::size_t length,
   const char* p = text.data() + start;
   std::size_t left = length;
   for (; left >= 16; p += 16, left -= 16) {
-    h = mix(canonical(words::load(p)) ^ k1, canonical(words::load(p + 8)) ^ h);
+    h = mix(canonical(machine_words::load(p)) ^ k1, canonical(machine_words::load(p + 8)) ^ h);
   }
   const std::size_t at = static_cast<std::size_t>(p - text.data());
-  const std::uint64_t a = left > 8 ? words::load(p) : left > 0 ? tail(text, at, left) : 0;
+  const std::uint64_t a = left > 8 ? machine_words::load(p) : left > 0 ? tail(text, at, left) : 0;
   const std::uint64_t b = left > 8 ? tail(text, at + 8, left - 8) : 0;
   return mix(canonical(a) ^ k1, canonical(b) ^ h ^ k2);
 }
@@ -88,7 +88,7 @@ inline std::uint64_t mix_stepped_words(text_view text, std::size_t start, std::s
     const std::uint64_t capitals = block.between('A', 'Z') & ~c.second_bytes;
     auto word = [&](std::size_t k, std::size_t count) {
       const std::uint64_t folded =
-          words::load(bytes + 8 * k) | blocks::spread_bits[capitals >> 8 * k & 0xFF] << 5;
+          machine_words::load(bytes + 8 * k) | blocks::spread_bits[capitals >> 8 * k & 0xFF] << 5;
       return folded & ~std::uint64_t{0} >> (64 - 8 * count);
     };
     const std::size_t left = end - at;

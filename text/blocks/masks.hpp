@@ -10,7 +10,7 @@
 #include <cstring>  // memcpy
 #include <string_view>
 
-#include "text/words.hpp"
+#include "text/machine_words.hpp"
 
 namespace mosuo::blocks {
 
@@ -94,7 +94,7 @@ template <typename Block>
 // Up to 64 bytes are written from `out`.
 inline char* write_kept_one_by_one(const char* bytes, std::uint64_t keep, char* out) {
   for (int k = 0; k < 8; ++k, keep >>= 8) {
-    const std::uint64_t word = words::load(bytes + 8 * k);
+    const std::uint64_t word = machine_words::load(bytes + 8 * k);
     for (int j = 0; j < 8; ++j) {  // shifts by constants
       out[0] = static_cast<char>(word >> (8 * j));
       out += keep >> j & 1;

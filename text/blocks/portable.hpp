@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "text/blocks/masks.hpp"
-#include "text/words.hpp"
+#include "text/machine_words.hpp"
 
 namespace mosuo::blocks {
 
@@ -17,8 +17,8 @@ constexpr std::uint64_t gather(std::uint64_t high_bits) {
 // Exactly the bytes of `word` equal to `byte`, as high bits.
 constexpr std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-  const std::uint64_t x = word ^ (words::ones * byte);
-  return ~(((x & low7) + low7) | x) & words::highs;
+  const std::uint64_t x = word ^ (machine_words::ones * byte);
+  return ~(((x & low7) + low7) | x) & machine_words::highs;
 }
 
 // The bytes of `word` from `low` to `high`, as high bits: the bytes below
@@ -26,13 +26,13 @@ constexpr std::uint64_t equal_bytes(std::uint64_t word, unsigned char byte) {
 constexpr std::uint64_t in_range_bytes(std::uint64_t word, unsigned char low, unsigned char high) {
   constexpr std::uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
   std::uint64_t in = 0;
-  if (low < 0x80) in |= words::in_range(word & low7, low, high < 0x80 ? high : 0x7F) & ~word;
+  if (low < 0x80) in |= machine_words::in_range(word & low7, low, high < 0x80 ? high : 0x7F) & ~word;
   if (high >= 0x80) {
-    in |= words::in_range(word & low7, static_cast<unsigned char>(low < 0x80 ? 0 : low & 0x7F),
+    in |= machine_words::in_range(word & low7, static_cast<unsigned char>(low < 0x80 ? 0 : low & 0x7F),
                           high & 0x7F) &
           word;
   }
-  return in & words::highs;
+  return in & machine_words::highs;
 }
 
 // A block of bytes and its masks: which bytes are high, which equal a byte,
@@ -50,7 +50,7 @@ struct portable_block {
   std::uint64_t high = 0;
 
   explicit portable_block(const char* p) : bytes(p) {
-    for (int k = 0; k < 8; ++k) high |= gather(word(k) & words::highs) << (8 * k);
+    for (int k = 0; k < 8; ++k) high |= gather(word(k) & machine_words::highs) << (8 * k);
   }
   std::uint64_t equal(unsigned char byte) const {
     std::uint64_t mask = 0;
@@ -75,11 +75,11 @@ struct portable_block {
       const std::uint64_t w = word(k);
       const std::uint64_t chosen =
           in_range_bytes(w, low, high) & ~(spread_bits[(except >> (8 * k)) & 0xFF] << 7);
-      words::store(out + 8 * k, w ^ ((chosen >> 7) * bits));
+      machine_words::store(out + 8 * k, w ^ ((chosen >> 7) * bits));
     }
   }
 
-  std::uint64_t word(int k) const { return words::load(bytes + 8 * k); }
+  std::uint64_t word(int k) const { return machine_words::load(bytes + 8 * k); }
 };
 
 }  // namespace mosuo::blocks

@@ -58,11 +58,11 @@ template <typename Pass>
   const unsigned char a = start.first[0], b = start.first[1];
   auto next_first = [&](std::size_t at) {
     if (a == b) return scan::find_byte(text, at, a);
-    const std::uint64_t as = words::ones * a, bs = words::ones * b;
+    const std::uint64_t as = machine_words::ones * a, bs = machine_words::ones * b;
     for (; text.size() - at >= 8; at += 8) {
-      const std::uint64_t word = words::load(text.data() + at);
+      const std::uint64_t word = machine_words::load(text.data() + at);
       // exact up to the first byte found
-      if (const std::uint64_t found = words::zero_bytes(word ^ as) | words::zero_bytes(word ^ bs)) {
+      if (const std::uint64_t found = machine_words::zero_bytes(word ^ as) | machine_words::zero_bytes(word ^ bs)) {
         return at + static_cast<std::size_t>(std::countr_zero(found) / 8);
       }
     }

@@ -1,12 +1,12 @@
-// Eight bytes at a time: the word-level tests the fast paths use. Each mask
-// has the high bit set in the bytes that pass.
+// Eight bytes at a time in a machine word: the word-level tests the fast
+// paths use. Each mask has the high bit set in the bytes that pass.
 #pragma once
 
 #include <bit>  // std::endian
 #include <cstdint>
 #include <cstring>  // memcpy
 
-namespace mosuo::words {
+namespace mosuo::machine_words {
 
 constexpr std::uint64_t ones = 0x0101010101010101;
 constexpr std::uint64_t highs = 0x8080808080808080;
@@ -39,4 +39,4 @@ constexpr std::uint64_t in_range(std::uint64_t word, unsigned char low, unsigned
   return (word + ones * (0x80 - low)) & ~(word + ones * (0x7F - high)) & highs;
 }
 
-}  // namespace mosuo::words
+}  // namespace mosuo::machine_words
