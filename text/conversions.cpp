@@ -11,11 +11,11 @@ namespace mosuo {
 namespace {
 
 // The byte list: the opening brace before the first byte, a comma between two
-// bytes, also where a block ends, and the closing brace at the end.
-char* byte_list_block(text_view block, bool ends, stream_state& state, char* out) {
-  if (!block.empty()) {
+// bytes, also where a piece ends, and the closing brace at the end.
+char* byte_list_piece(text_view piece, bool ends, stream_state& state, char* out) {
+  if (!piece.empty()) {
     *out++ = state.begun ? ',' : '{';
-    out = active_kernels().write_decimal_forms(block, out) - 1;  // no comma after the last
+    out = active_kernels().write_decimal_forms(piece, out) - 1;  // no comma after the last
     state.begun = true;
   }
   if (ends) {
@@ -25,18 +25,18 @@ char* byte_list_block(text_view block, bool ends, stream_state& state, char* out
   return out;
 }
 
-// The hexadecimal dump: a space between two bytes, also where a block ends.
-char* hex_block(text_view block, bool, stream_state& state, char* out) {
-  if (block.empty()) return out;
+// The hexadecimal dump: a space between two bytes, also where a piece ends.
+char* hex_piece(text_view piece, bool, stream_state& state, char* out) {
+  if (piece.empty()) return out;
   if (state.begun) *out++ = ' ';
   state.begun = true;
-  return active_kernels().write_hex_forms(block, out) - 1;  // no space after the last
+  return active_kernels().write_hex_forms(piece, out) - 1;  // no space after the last
 }
 
 }  // namespace
 
-const stream_form byte_list_stream = {4, byte_list_block};
-const stream_form hex_stream = {4, hex_block};
+const stream_form byte_list_stream = {4, byte_list_piece};
+const stream_form hex_stream = {4, hex_piece};
 
 text to_byte_list(text_view source, work_watch* watch) {
   return convert_on_threads(byte_list_stream, source, watch);
@@ -99,8 +99,8 @@ text from_byte_list(text_view source, work_watch* watch) {
   for (std::size_t at = 0;;) {
     const std::size_t stretch = stretch_end(source, at, step);
     bool ended = false;
-    out.written_to(active_kernels().read_byte_list(source.substr(at, stretch - at),
-                                                   out.room(room_for_stretch(stretch - at)), ended));
+    out.written_to(active_kernels().read_byte_list(
+        source.substr(at, stretch - at), out.room(room_for_stretch(stretch - at)), ended));
     if (ended || stretch == source.size()) break;
     progress.passed(stretch - at);
     at = stretch;
@@ -110,19 +110,19 @@ text from_byte_list(text_view source, work_watch* watch) {
 
 namespace {
 
-char* upper_case_block(text_view block, bool, stream_state&, char* out) {
-  active_kernels().write_upper_case(block, out);
-  return out + block.size();
+char* upper_case_piece(text_view piece, bool, stream_state&, char* out) {
+  active_kernels().write_upper_case(piece, out);
+  return out + piece.size();
 }
-char* lower_case_block(text_view block, bool, stream_state&, char* out) {
-  active_kernels().write_lower_case(block, out);
-  return out + block.size();
+char* lower_case_piece(text_view piece, bool, stream_state&, char* out) {
+  active_kernels().write_lower_case(piece, out);
+  return out + piece.size();
 }
 
 }  // namespace
 
-const stream_form upper_case_stream = {1, upper_case_block};
-const stream_form lower_case_stream = {1, lower_case_block};
+const stream_form upper_case_stream = {1, upper_case_piece};
+const stream_form lower_case_stream = {1, lower_case_piece};
 
 text to_upper_case(text_view source, work_watch* watch) {
   return convert_on_threads(upper_case_stream, source, watch);
@@ -133,13 +133,13 @@ text to_lower_case(text_view source, work_watch* watch) {
 
 namespace {
 
-char* full_width_block(text_view block, bool, stream_state&, char* out) {
-  return active_kernels().write_full_width_normalised(block, out);
+char* full_width_piece(text_view piece, bool, stream_state&, char* out) {
+  return active_kernels().write_full_width_normalised(piece, out);
 }
 
 }  // namespace
 
-const stream_form full_width_stream = {1, full_width_block};
+const stream_form full_width_stream = {1, full_width_piece};
 
 text normalise_full_width(text_view source, work_watch* watch) {
   return convert_on_threads(full_width_stream, source, watch);

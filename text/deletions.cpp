@@ -17,8 +17,8 @@ namespace {
 text repeated_pair_deletion(text_view source, char first, char second, work_watch* watch) {
   return convert_whole(
       1, source,
-      [&](text_view block, bool ends, stream_state& state, char* out) {
-        return active_kernels().delete_pairs(block, first, second, ends, state.held, out);
+      [&](text_view piece, bool ends, stream_state& state, char* out) {
+        return active_kernels().delete_pairs(piece, first, second, ends, state.held, out);
       },
       watch);
 }
@@ -32,8 +32,7 @@ text repeated_pair_deletion(text_view source, char first, char second, work_watc
 // The stack is the result itself, its room made a step ahead of the top.
 // Both where no match can begin and along a long partial match, the bytes
 // move a block at a time; the machine steps one byte at a time only between.
-text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern,
-                                work_watch* watch) {
+text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern, work_watch* watch) {
   work_watch::part progress(watch, 1.0, source.size());
   const std::size_t m = pattern.size();
   character_marks starts_character(source.size());
@@ -63,7 +62,7 @@ text repeated_deletion_on_stack(text_view source, const scan::matcher& pattern,
     return s;
   };
 
-  std::size_t room_to = 0;  // the stack has room for what the source holds up to here
+  std::size_t room_to = 0;   // the stack has room for what the source holds up to here
   std::size_t reported = 0;  // the bytes read that the watch was told of
   // A long partial match is walked a block at a time until a byte differs;
   // that byte and the block after it are stepped one by one before the next
@@ -138,20 +137,20 @@ text delete_spaces(text_view source, work_watch* watch) {
 
 namespace {
 
-char* spaces_block(text_view block, bool, stream_state&, char* out) {
-  return active_kernels().write_without_spaces(block, out);
+char* spaces_piece(text_view piece, bool, stream_state&, char* out) {
+  return active_kernels().write_without_spaces(piece, out);
 }
 
-// The CRs open at a block's end wait for the next block, which may begin with
+// The CRs open at a piece's end wait for the next piece, which may begin with
 // the LFs that delete them.
-char* line_breaks_block(text_view block, bool ends, stream_state& state, char* out) {
-  return active_kernels().delete_pairs(block, '\r', '\n', ends, state.held, out);
+char* line_breaks_piece(text_view piece, bool ends, stream_state& state, char* out) {
+  return active_kernels().delete_pairs(piece, '\r', '\n', ends, state.held, out);
 }
 
 }  // namespace
 
-const stream_form spaces_stream = {1, spaces_block};
-const stream_form line_breaks_stream = {1, line_breaks_block};
+const stream_form spaces_stream = {1, spaces_piece};
+const stream_form line_breaks_stream = {1, line_breaks_piece};
 
 text delete_line_breaks(text_view source, work_watch* watch) {
   return repeated_deletion(source, "\r\n", case_sense::exact, watch);

@@ -1,5 +1,5 @@
 // The operation panel's commands as one table: what each reads, the core
-// function it runs and its form a block at a time where it has one, the field
+// function it runs and its form a piece at a time where it has one, the field
 // it writes and its name for the shell. The window's buttons, mosuo-cli and
 // the benchmarks all read this table, so a new command is one row here and one
 // control row in the window's table.
@@ -33,8 +33,8 @@ struct panel_command {
   bool reads_case_flag;
   panel_field writes;
   text (*run)(const command_input&);
-  // The same command a block at a time, where what the blocks before leave
-  // to the next is small (stream.hpp); nullptr where a block would need the
+  // The same command a piece at a time, where what the pieces before leave
+  // to the next is small (stream.hpp); nullptr where a piece would need the
   // whole text before it.
   const stream_form* streams;
   // The same command handing its result over as pieces of text ①, where its

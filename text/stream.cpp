@@ -35,7 +35,7 @@ text_view text_stream::convert(std::string_view piece, bool last) {
   if (size < piece.size()) last = true;
   text_view rest = piece.substr(0, size);
 
-  // room for the waiting lead byte's character and for the rest, each a block
+  // room for the waiting lead byte's character and for the rest, each a piece
   const std::size_t room = stream_room(form_.bytes_per_byte, 2, state_) +
                            stream_room(form_.bytes_per_byte, rest.size(), state_);
   if (out_.size() < room) out_.resize(room);

@@ -1,10 +1,10 @@
 // The commands whose result depends on each character alone, and the
-// deletion of line breaks, converted a block at a time, so that a text of any
-// size passes through bounded memory. Cut at character boundaries into blocks,
-// each converted with the state the blocks before it left, a text gives
+// deletion of line breaks, converted a piece at a time, so that a text of any
+// size passes through bounded memory. Cut at character boundaries into pieces,
+// each converted with the state the pieces before it left, a text gives
 // exactly the bytes of the whole-text command: the same characters meet the
-// same rule, and the state carries the only things a block cannot see, whether
-// a byte came before it, and the CRs at the end of the blocks before that an
+// same rule, and the state carries the only things a piece cannot see, whether
+// a byte came before it, and the CRs at the end of the pieces before that an
 // LF may still delete. Those wait as a count and need room only when they are
 // written, so only a run of CRs as long as the text needs room as large.
 #pragma once
@@ -19,31 +19,31 @@
 
 namespace mosuo {
 
-// What the blocks before leave to the next.
+// What the pieces before leave to the next.
 struct stream_state {
   bool begun = false;  // a byte is converted: the next starts with a separator
-  // Output bytes held back, that a later block writes or drops: the CRs at
-  // the end of a block that LFs in the next may delete.
+  // Output bytes held back, that a later piece writes or drops: the CRs at
+  // the end of a piece that LFs in the next may delete.
   std::size_t held = 0;
 };
 
-// How a command converts one block of its text.
+// How a command converts one piece of its text.
 struct stream_form {
   std::size_t bytes_per_byte;  // output bytes for an input byte, at most
-  // Writes the conversion of `block`, which starts and ends at character
+  // Writes the conversion of `piece`, which starts and ends at character
   // boundaries or at the text's end, at `out` and returns the end of it.
-  // `ends` is true for the block the text ends with, which may be empty.
-  // `out` has room for stream_room(bytes_per_byte, block.size(), state)
+  // `ends` is true for the piece the text ends with, which may be empty.
+  // `out` has room for stream_room(bytes_per_byte, piece.size(), state)
   // bytes.
-  char* (*convert)(text_view block, bool ends, stream_state& state, char* out);
+  char* (*convert)(text_view piece, bool ends, stream_state& state, char* out);
 };
 
-// Room for a block's output: its bytes, the byte list's braces, the bytes
+// Room for a piece's output: its bytes, the byte list's braces, the bytes
 // held back before it, and a block of 64 bytes that the block paths write
 // whole past the end.
-constexpr std::size_t stream_room(std::size_t bytes_per_byte, std::size_t block_size,
+constexpr std::size_t stream_room(std::size_t bytes_per_byte, std::size_t piece_size,
                                   const stream_state& state) {
-  return bytes_per_byte * block_size + 2 + state.held + blocks::size;
+  return bytes_per_byte * piece_size + 2 + state.held + blocks::size;
 }
 
 // How many bytes from the start of `bytes`, which starts at a character
@@ -53,7 +53,7 @@ std::size_t whole_characters(text_view bytes);
 
 // A whole text converted as one stream, a step at a time into the result,
 // each step's room made just before it is written (text/written_text.hpp):
-// the same bytes as converting it as one block that ends it. `convert` is a
+// the same bytes as converting it as one piece that ends it. `convert` is a
 // stream form's, with `bytes_per_byte` its bound.
 // A watch is told of each step and may stop the conversion there.
 template <typename Convert>
@@ -65,13 +65,13 @@ text convert_whole(std::size_t bytes_per_byte, text_view source, Convert&& conve
   const std::size_t step = text_writer::step_bytes / bytes_per_byte;
   for (;;) {
     const bool ends = source.size() <= step;
-    const text_view block =
+    const text_view piece =
         ends ? source : source.substr(0, whole_characters(source.substr(0, step)));
-    const std::size_t room = stream_room(bytes_per_byte, block.size(), state);
-    out.written_to(convert(block, ends, state, out.room(room)));
+    const std::size_t room = stream_room(bytes_per_byte, piece.size(), state);
+    out.written_to(convert(piece, ends, state, out.room(room)));
     if (ends) return std::move(out).finish();
-    source.remove_prefix(block.size());
-    progress.passed(block.size());
+    source.remove_prefix(piece.size());
+    progress.passed(piece.size());
   }
 }
 inline text convert_whole(const stream_form& form, text_view source, work_watch* watch = nullptr) {
@@ -80,7 +80,7 @@ inline text convert_whole(const stream_form& form, text_view source, work_watch*
 
 // The same bytes as convert_whole, the text cut into chunks that the pool's
 // threads convert at once and joined in order (text/ordered_chunks.hpp): for
-// the forms whose blocks carry nothing to the next but whether a byte came
+// the forms whose pieces carry nothing to the next but whether a byte came
 // before, which each chunk knows from where it starts. A short text, or one
 // thread, is converted as a whole.
 text convert_on_threads(const stream_form& form, text_view source, work_watch* watch = nullptr);
