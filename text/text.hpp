@@ -35,9 +35,10 @@ constexpr bool second_byte_follows(bool at_boundary, unsigned char byte) {
   return at_boundary & is_lead_byte(byte);
 }
 
-// The width of the character at boundary `at` of `t`: 2 for a lead byte, 1
-// for any other byte and for a lone lead byte at the end.
-constexpr std::size_t character_width(text_view t, std::size_t at) {
+// The bytes of the character at boundary `at` of `t` by the commands' rule:
+// 2 for a lead byte, 1 for any other byte and for a lone lead byte at the
+// end. (The fields show characters by the code page's rule instead.)
+constexpr std::size_t commands_character_size(text_view t, std::size_t at) {
   return second_byte_follows(true, static_cast<unsigned char>(t[at])) && at + 1 < t.size() ? 2 : 1;
 }
 
@@ -50,11 +51,13 @@ class characters {
   class iterator {
    public:
     iterator(text_view t, std::size_t at) : text_(t), at_(at) {}
-    text_view operator*() const { return {text_.data() + at_, character_width(text_, at_)}; }
+    text_view operator*() const {
+      return {text_.data() + at_, commands_character_size(text_, at_)};
+    }
     // A branch, not arithmetic: the next position then does not wait for the
     // byte to be read, and runs of single-byte characters predict well.
     iterator& operator++() {
-      if (character_width(text_, at_) == 2) {
+      if (commands_character_size(text_, at_) == 2) {
         at_ += 2;
       } else {
         at_ += 1;

@@ -41,12 +41,13 @@ TEST(Stepping, CharactersOfAText) {
   }
 }
 
-TEST(Stepping, CharacterWidthFromAnyBoundary) {
+TEST(Stepping, CharacterSizeFromAnyBoundary) {
   const std::string t = "a\xD6\xD0\xCE";
-  EXPECT_EQ(character_width(t, 0), 1u);
-  EXPECT_EQ(character_width(t, 1), 2u);
-  EXPECT_EQ(character_width(t, 2), 2u) << "a scan that starts on a second byte takes it as a lead";
-  EXPECT_EQ(character_width(t, 3), 1u) << "a lone lead byte at the end";
+  EXPECT_EQ(commands_character_size(t, 0), 1u);
+  EXPECT_EQ(commands_character_size(t, 1), 2u);
+  EXPECT_EQ(commands_character_size(t, 2), 2u)
+      << "a scan that starts on a second byte takes it as a lead";
+  EXPECT_EQ(commands_character_size(t, 3), 1u) << "a lone lead byte at the end";
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ std::int64_t boundary_at_or_before(const text_ref& text, std::int64_t at) {
   while (start > known && may_lead(text.bytes[start - 1])) --start;
   std::int64_t boundary = start;
   while (true) {
-    const std::int64_t next = boundary + character_length(text.bytes, text.map, boundary);
+    const std::int64_t next = boundary + code_page_character_size(text.bytes, text.map, boundary);
     if (boundary >= at || next > at) return boundary;
     boundary = next;
   }

@@ -24,8 +24,11 @@ struct text_ref {
   };
 };
 
-// The length of the character at a boundary `at` (inside the text): 1 or 2.
-inline int character_length(const piece_buffer& bytes, const code_page_map& map, std::int64_t at) {
+// The bytes of the character at a boundary `at` (inside the text) by the
+// code page's rule, which the field shows: 2 for a pair it maps, else 1.
+// (The commands step by their own rule: text/text.hpp.)
+inline int code_page_character_size(const piece_buffer& bytes, const code_page_map& map,
+                                    std::int64_t at) {
   return at + 1 < bytes.size() && map.is_pair(bytes[at], bytes[at + 1]) ? 2 : 1;
 }
 
@@ -35,7 +38,7 @@ inline bool is_cr_lf(const piece_buffer& bytes, std::int64_t at) {
 
 // The caret's next place after the boundary `at` (at < size).
 inline std::int64_t next_step(const text_ref& text, std::int64_t at) {
-  return at + (is_cr_lf(text.bytes, at) ? 2 : character_length(text.bytes, text.map, at));
+  return at + (is_cr_lf(text.bytes, at) ? 2 : code_page_character_size(text.bytes, text.map, at));
 }
 
 // The character boundary that is `at` or the nearest before it; a place past

@@ -42,7 +42,7 @@ std::int64_t run_start(const text_ref& text, std::int64_t at, word_class kind,
 word_class word_class_at(const text_ref& text, std::int64_t at) {
   const unsigned char byte = text.bytes[at];
   if (byte == '\n' || is_cr_lf(text.bytes, at)) return word_class::line_break;
-  if (character_length(text.bytes, text.map, at) == 2) {
+  if (code_page_character_size(text.bytes, text.map, at) == 2) {
     if (byte == 0xA1 && text.bytes[at + 1] == 0xA1) return word_class::space;  // full-width space
     return is_sign_row(byte) ? word_class::sign : word_class::wide;
   }
