@@ -128,8 +128,8 @@ std::size_t piece_buffer::cut_at(std::int64_t at) {
   return i + 1;
 }
 
-// The edit's bytes, with those of any block it falls inside and of short
-// pieces beside it, go into new blocks in place of the pieces they come
+// The edit's bytes, with those of any small store it falls inside and of
+// short pieces beside it, go into new small stores in place of the pieces they come
 // from; the pieces of a large store around it are only cut.
 void piece_buffer::replace(std::int64_t at, std::int64_t removed, std::string_view inserted) {
   expect(0, at, size_ + 1, "replace at");
@@ -139,26 +139,26 @@ void piece_buffer::replace(std::int64_t at, std::int64_t removed, std::string_vi
   std::int64_t to = at + removed;
   if (from < size_) {
     const std::size_t i = index_of(from);
-    if (pieces_[i].is_block()) from = starts_[i];
+    if (pieces_[i].in_small_store()) from = starts_[i];
   }
   if (to < size_) {
     const std::size_t i = index_of(to);
-    if (pieces_[i].is_block() && starts_[i] < to) to = starts_[i] + pieces_[i].length;
+    if (pieces_[i].in_small_store() && starts_[i] < to) to = starts_[i] + pieces_[i].length;
   }
   std::size_t first = cut_at(from);
   std::size_t last = cut_at(to);
-  const auto is_short = [](const piece& p) { return p.length < block / 2; };
+  const auto is_short = [](const piece& p) { return p.length < small_store / 2; };
   while (first > 0 && is_short(pieces_[first - 1])) from = starts_[--first];
   while (last < pieces_.size() && is_short(pieces_[last])) to += pieces_[last++].length;
 
   const std::string before = copy(from, at);
   const std::string after = copy(at + removed, to);
   for (std::size_t i = first; i < last; ++i)
-    if (!pieces_[i].is_block()) removed_since_release_ += pieces_[i].length;
+    if (!pieces_[i].in_small_store()) removed_since_release_ += pieces_[i].length;
   const auto length = static_cast<std::int64_t>(before.size() + inserted.size() + after.size());
-  const std::int64_t count = (length + block - 1) / block;
-  std::vector<piece> blocks;
-  blocks.reserve(static_cast<std::size_t>(count));
+  const std::int64_t count = (length + small_store - 1) / small_store;
+  std::vector<piece> made_stores;
+  made_stores.reserve(static_cast<std::size_t>(count));
   run_reader bytes({before, inserted, after});
   for (std::int64_t k = 0; k < count; ++k) {
     const std::int64_t begin = length * k / count;
@@ -166,12 +166,13 @@ void piece_buffer::replace(std::int64_t at, std::int64_t removed, std::string_vi
     auto made = std::make_shared<store>();
     made->bytes.reserve(static_cast<std::size_t>(end - begin));
     bytes.append_to(made->bytes, end - begin);
-    blocks.push_back({std::move(made), 0, end - begin});
+    made_stores.push_back({std::move(made), 0, end - begin});
   }
   const auto first_at = pieces_.begin() + static_cast<std::ptrdiff_t>(first);
   pieces_.erase(first_at, pieces_.begin() + static_cast<std::ptrdiff_t>(last));
   pieces_.insert(pieces_.begin() + static_cast<std::ptrdiff_t>(first),
-                 std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+                 std::make_move_iterator(made_stores.begin()),
+                 std::make_move_iterator(made_stores.end()));
   restart_from(first);
 }
 
@@ -194,7 +195,7 @@ std::vector<std::pair<const Piece*, std::vector<std::pair<std::int64_t, std::int
 large_stores(const std::vector<Piece>& pieces) {
   std::vector<std::pair<const Piece*, std::vector<std::pair<std::int64_t, std::int64_t>>>> stores;
   for (const Piece& p : pieces) {
-    if (p.is_block()) continue;
+    if (p.in_small_store()) continue;
     auto known = std::find_if(stores.begin(), stores.end(),
                               [&](const auto& s) { return s.first->source == p.source; });
     if (known == stores.end()) known = stores.insert(stores.end(), {&p, {}});

@@ -2,7 +2,7 @@
 // in a store that never changes once made. A value written whole is one
 // store, moved in uncopied, and stays one piece, read as one run, until it is
 // edited. An edit cuts the pieces where it falls and puts its bytes, with the
-// short pieces beside it, into new stores of at most a block each; so it
+// short pieces beside it, into new small stores of 64 KiB at most; so it
 // costs the same anywhere in a text of a gigabyte. A gap buffer moves its gap
 // the whole distance from the last edit; a rope or a piece tree would add a
 // tree walk to every byte read, where this list holds a few pieces and
@@ -21,10 +21,11 @@ namespace mosuo::field {
 
 class piece_buffer {
  public:
-  // Pieces shorter than half a block are merged into the stores an edit
-  // makes: typing copies at most a block a key, and no two short pieces
-  // stand side by side, so the list stays short.
-  static constexpr std::int64_t block = 64 * 1024;
+  // The largest store an edit makes. Pieces shorter than half of it are
+  // merged into the stores an edit makes: typing copies at most a small
+  // store a key, and no two short pieces stand side by side, so the list
+  // stays short.
+  static constexpr std::int64_t small_store = 64 * 1024;
 
   std::int64_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
@@ -54,7 +55,9 @@ class piece_buffer {
   std::string take();
 
   std::string copy(std::int64_t from, std::int64_t to) const;
-  std::string value() const { return copy(0, size_); }
+  std::string value() const {
+    return copy(0, size_);
+  }
   // The whole value as one run of bytes, as after a write: nothing once
   // edits made it several pieces.
   std::optional<std::string_view> whole() const;
@@ -68,7 +71,9 @@ class piece_buffer {
   // Replaces `removed` bytes at `at` by `inserted`.
   void replace(std::int64_t at, std::int64_t removed, std::string_view inserted);
 
-  std::int64_t piece_count() const { return static_cast<std::int64_t>(pieces_.size()); }
+  std::int64_t piece_count() const {
+    return static_cast<std::int64_t>(pieces_.size());
+  }
   // Bytes held beyond the value's own, for the memory account: the list, and
   // the bytes of stores that no piece shows and that are not yet given back.
   std::int64_t overhead() const;
@@ -87,7 +92,9 @@ class piece_buffer {
     std::int64_t length = 0;
     const char* data() const { return source->bytes.data() + offset; }
     // A piece that is its whole small store is rewritten by an edit, never cut.
-    bool is_block() const { return static_cast<std::int64_t>(source->bytes.size()) <= block; }
+    bool in_small_store() const {
+      return static_cast<std::int64_t>(source->bytes.size()) <= small_store;
+    }
   };
 
   // Stops the program unless low <= at < high, where the buffer checks.

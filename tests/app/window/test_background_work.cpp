@@ -165,7 +165,7 @@ class BackgroundWorkTest : public QObject {
   void a_command_reads_text_one_as_it_was_when_it_started() {
     QFETCH(bool, edited);
     TextField* source = fixture_->field(source_field);
-    const QByteArray long_line(3 * field::piece_buffer::block, 'a');
+    const QByteArray long_line(3 * field::piece_buffer::small_store, 'a');
     fixture_->set(source_field, "AB" + long_line);
     if (edited) source->replace_bytes(1, 2, "C");  // a piece, a block and the rest
     source->mark_unchanged();

@@ -25,7 +25,8 @@ TEST(PieceBuffer, RandomEditsMatchAPlainStringAndCopiesKeepWhatTheySaw) {
     const std::int64_t removed =
         number(0, std::min<std::int64_t>(size - at, round % 50 == 0 ? 100000 : 8));
     std::string inserted(
-        static_cast<std::size_t>(number(0, round % 97 == 0 ? 3 * piece_buffer::block : 6)), 'x');
+        static_cast<std::size_t>(number(0, round % 97 == 0 ? 3 * piece_buffer::small_store : 6)),
+        'x');
     for (char& c : inserted) c = static_cast<char>(number(1, 255));
     if (round % 1000 == 999) {
       std::string value(static_cast<std::size_t>(number(0, 300000)), 'v');
@@ -37,8 +38,8 @@ TEST(PieceBuffer, RandomEditsMatchAPlainStringAndCopiesKeepWhatTheySaw) {
     }
     if (round % 500 == 0) copies.emplace_back(buffer, model);
     ASSERT_EQ(buffer.size(), static_cast<std::int64_t>(model.size()));
-    // No two short pieces side by side: at most two pieces a half block.
-    ASSERT_LE(buffer.piece_count(), 2 * (buffer.size() / (piece_buffer::block / 2)) + 2);
+    // No two short pieces side by side: at most two pieces a half store.
+    ASSERT_LE(buffer.piece_count(), 2 * (buffer.size() / (piece_buffer::small_store / 2)) + 2);
     const std::int64_t probe = number(0, buffer.size());
     if (probe < buffer.size()) {
       ASSERT_EQ(buffer[probe], static_cast<unsigned char>(model[static_cast<std::size_t>(probe)]));
