@@ -20,7 +20,7 @@
 #include "bench/corpus.hpp"
 #include "support/forced_choices.hpp"
 #include "text/commands.hpp"
-#include "text/primitives.hpp"
+#include "primitives/primitives.hpp"
 #include "text/work_pool.hpp"
 
 namespace mosuo::bench {

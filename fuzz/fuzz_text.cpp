@@ -13,7 +13,7 @@
 #include "reference.hpp"
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
-#include "text/primitives.hpp"
+#include "primitives/primitives.hpp"
 #include "text/work_pool.hpp"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "text/character_marks.hpp"
 #include "text/commands.hpp"
 #include "text/kernels.hpp"
-#include "text/primitives.hpp"
 #include "text/scan.hpp"
 #include "text/stream.hpp"
 #include "text/written_text.hpp"

@@ -5,7 +5,7 @@
 #include <cstdlib>  // _Exit
 #include <vector>
 
-#include "text/bytes.hpp"
+#include "primitives/byte_primitives.hpp"
 #include "text/fatal.hpp"
 
 namespace mosuo {

@@ -9,7 +9,7 @@
 
 #include "command_reference.hpp"
 #include "random_text.hpp"
-#include "text/bytes.hpp"
+#include "primitives/byte_primitives.hpp"
 #include "text/commands.hpp"
 
 namespace mosuo {

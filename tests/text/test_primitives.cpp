@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "text/primitives.hpp"
+#include "primitives/primitives.hpp"
 
 namespace mosuo {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "random_text.hpp"
 #include "reference.hpp"
-#include "text/primitives.hpp"
+#include "primitives/primitives.hpp"
 
 namespace mosuo {
 namespace {

@@ -1,4 +1,4 @@
-#include "text/primitives.hpp"
+#include "primitives/primitives.hpp"
 
 #include <algorithm>  // std::clamp
 

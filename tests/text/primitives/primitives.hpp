@@ -1,5 +1,8 @@
-// Text values and the search primitives. Pure functions: no argument is
-// changed, every text returned is new. No primitive fails: positions and
+// The primitives of text values that users' scripts know, which no program
+// calls: the commands' search and deletions over the core's scanning, with
+// 1-based positions, measured by the benchmarks and compared with their
+// references by the tests and the fuzz target. Pure functions: no argument
+// is changed, every text returned is new. No primitive fails: positions and
 // counts out of range are clamped, a search that finds nothing gives -1.
 #pragma once
 
