@@ -134,7 +134,8 @@ TEST(WorkPool, EveryCommandGivesOneThreadsBytesInAnyParts) {
   for (int round = 0; round < 400; ++round) {
     const std::string source = round % 2 ? gen.long_text(600) : repeating_lines(gen);
     const std::string list = to_byte_list(source.substr(0, 120));
-    const command_input plain{source, gen.sub_text(source, 4), gen.sense()};
+    const std::string content = gen.sub_text(source, 4);  // the input only views it
+    const command_input plain{source, content, gen.sense()};
     const command_input byte_list{list, {}, case_sense::exact};
     for (const panel_command& command : panel_commands) {
       const command_input& in = command.name == "from-byte-list" ? byte_list : plain;
