@@ -15,9 +15,12 @@ std::size_t whole_characters(text_view bytes) {
 
 text convert_on_threads(const stream_form& form, text_view source, work_watch* watch) {
   if (parts_for(source.size()) < 2) return convert_whole(form, source, watch);
-  // a chunk's output fits in a thread's second-level cache
+  // A chunk's output, a megabyte, fits in a thread's second-level cache; each
+  // chunk costs a hand-over between the threads, which at 64 KiB made the
+  // byte list on two threads three times slower than on one.
+  constexpr std::size_t chunk_output = std::size_t{1} << 20;
   const std::size_t chunk =
-      std::clamp<std::size_t>(smallest_part(), 2, 4 * text_writer::step_bytes / form.bytes_per_byte);
+      std::clamp<std::size_t>(smallest_part(), 2, chunk_output / form.bytes_per_byte);
   const std::vector<std::size_t> cuts = character_cuts(source, chunk);
   return join_in_order(
       source, cuts, stream_room(form.bytes_per_byte, chunk, {}),
