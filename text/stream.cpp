@@ -1,6 +1,6 @@
 #include "text/stream.hpp"
 
-#include <algorithm>  // clamp
+#include <algorithm>  // clamp, min, max
 
 #include "text/bytes.hpp"  // text_size
 #include "text/ordered_chunks.hpp"
@@ -15,12 +15,15 @@ std::size_t whole_characters(text_view bytes) {
 
 text convert_on_threads(const stream_form& form, text_view source, work_watch* watch) {
   if (parts_for(source.size()) < 2) return convert_whole(form, source, watch);
-  // A chunk's output, a megabyte, fits in a thread's second-level cache; each
-  // chunk costs a hand-over between the threads, which at 64 KiB made the
-  // byte list on two threads three times slower than on one.
+  // A chunk's output, a megabyte at most, fits in a thread's second-level
+  // cache; each chunk costs a hand-over between the threads, which at 64 KiB
+  // made the byte list on two threads three times slower than on one. A text
+  // of a few megabytes still gets a few dozen chunks, so that the threads
+  // share it evenly and a stop is seen soon.
   constexpr std::size_t chunk_output = std::size_t{1} << 20;
+  const std::size_t largest = std::min(chunk_output / form.bytes_per_byte, source.size() / 32);
   const std::size_t chunk =
-      std::clamp<std::size_t>(smallest_part(), 2, chunk_output / form.bytes_per_byte);
+      std::clamp<std::size_t>(smallest_part(), 2, std::max<std::size_t>(largest, 2));
   const std::vector<std::size_t> cuts = character_cuts(source, chunk);
   return join_in_order(
       source, cuts, stream_room(form.bytes_per_byte, chunk, {}),
