@@ -10,18 +10,20 @@
 // wall times, which work split over threads shortens.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>  // getenv, strtoll
-#include <cstring>  // memchr, memcpy
+#include <algorithm>  // min
+#include <cstdlib>    // getenv, strtoll
+#include <cstring>    // memchr, memcpy
 #include <map>
 #include <memory>  // unique_ptr
 #include <string>
 #include <vector>
 
 #include "bench/corpus.hpp"
+#include "primitives/primitives.hpp"
 #include "support/forced_choices.hpp"
 #include "text/commands.hpp"
-#include "primitives/primitives.hpp"
 #include "text/work_pool.hpp"
+#include "text/written_text.hpp"
 
 namespace mosuo::bench {
 namespace {
@@ -75,6 +77,22 @@ void yardstick_memcpy(benchmark::State& state) {
   measure(state, [&](const std::string& t) {
     std::memcpy(copy.data(), t.data(), t.size());
     return copy.data();
+  });
+}
+
+// A copy into a new text made a step at a time, as every command makes its
+// result (text/written_text.hpp): what a command that only moved bytes would
+// cost, the floor under the per-character commands' own work.
+void yardstick_written_copy(benchmark::State& state) {
+  measure(state, [](const std::string& t) {
+    text_writer out(t.size());
+    for (std::size_t at = 0; at < t.size(); at += text_writer::step_bytes) {
+      const std::size_t n = std::min(text_writer::step_bytes, t.size() - at);
+      char* const room = out.room(n);
+      std::memcpy(room, t.data() + at, n);
+      out.written_to(room + n);
+    }
+    return std::move(out).finish();
   });
 }
 
@@ -244,6 +262,7 @@ void mix_sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(yardstick_memchr)->Apply(corpus_sizes);
 BENCHMARK(yardstick_memcpy)->Apply(corpus_sizes);
+BENCHMARK(yardstick_written_copy)->Apply(corpus_sizes);
 BENCHMARK(find_rare)->Apply(corpus_sizes);
 BENCHMARK(find_rare_ignoring_case)->Apply(corpus_sizes);
 BENCHMARK(replace_all)->Apply(corpus_sizes);
