@@ -30,8 +30,7 @@ class untranslated_qt_texts_translator final : public QTranslator {
                     int /*n*/) const override {
     if (context == nullptr || source == nullptr) return {};
     for (const qt_text& text : untranslated_qt_texts) {
-      if (text.context == context && text.source == source)
-        return QString::fromUtf8(text.chinese.data(), static_cast<qsizetype>(text.chinese.size()));
+      if (text.context == context && text.source == source) return QString::fromUtf8(text.chinese);
     }
     return {};
   }

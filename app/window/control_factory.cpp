@@ -12,16 +12,10 @@
 #include "widget/text_field.hpp"
 
 namespace mosuo {
-namespace {
-
-QString qs(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-}  // namespace
+namespace {}  // namespace
 
 QWidget* create_control(const control_def& def, QWidget* parent) {
-  const QString caption = qs(def.caption);
+  const QString caption = QString::fromUtf8(def.caption);
   switch (def.kind) {
     case control_kind::transparent_label:
       return new TransparentLabel(parent);
@@ -29,7 +23,7 @@ QWidget* create_control(const control_def& def, QWidget* parent) {
       auto* combo = new QComboBox(parent);
       combo->setEditable(true);
       combo->setInsertPolicy(QComboBox::NoInsert);  // Enter adds nothing to the list
-      for (const std::string_view item : def.items) combo->addItem(qs(item));
+      for (const std::string_view item : def.items) combo->addItem(QString::fromUtf8(item));
       combo->setCurrentIndex(-1);
       combo->setEditText(caption);  // shown, but not one of the entries
       return combo;

@@ -19,10 +19,6 @@
 namespace mosuo {
 namespace {
 
-QString qs(std::string_view utf8) {
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
 constexpr const control_def& definition(std::string_view name) {
   return *std::ranges::find(window_def::controls, name, &control_def::name);
 }
@@ -48,7 +44,7 @@ MainWindow::MainWindow(notice_box& notices, file_chooser& files)
                                Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       notices_(notices),
       files_(files) {
-  setWindowTitle(qs(window_title));
+  setWindowTitle(QString::fromUtf8(window_title));
   build_menu_bar();
   build_controls();
   connect_controls();
@@ -68,13 +64,13 @@ void MainWindow::build_menu_bar() {
   for (const menu_row& row : window_def::menu_bar) {
     switch (row.kind) {
       case menu_row_kind::menu:
-        menu = menuBar()->addMenu(qs(row.caption));
+        menu = menuBar()->addMenu(QString::fromUtf8(row.caption));
         break;
       case menu_row_kind::separator:
         menu->addSeparator();
         break;
       case menu_row_kind::item:
-        QAction* action = menu->addAction(qs(row.caption));
+        QAction* action = menu->addAction(QString::fromUtf8(row.caption));
         if (row.command != menu_command::none)
           connect(action, &QAction::triggered, this, [this, &row] { run(row); });
         break;
@@ -92,17 +88,17 @@ void MainWindow::build_controls() {
   for (auto def = window_def::controls.rbegin(); def != window_def::controls.rend(); ++def) {
     if (def->kind == control_kind::dialog_component) {  // no window, no place on screen
       auto* component = new QObject(this);
-      component->setObjectName(qs(def->name));
+      component->setObjectName(QString::fromUtf8(def->name));
       controls_[def->name] = component;
       continue;
     }
     QWidget* parent =
         def->parent.empty() ? client : static_cast<QWidget*>(controls_.at(def->parent));
     QWidget* widget = create_control(*def, parent);
-    widget->setObjectName(qs(def->name));
+    widget->setObjectName(QString::fromUtf8(def->name));
     widget->setGeometry(def->x, def->y, def->width, def->height);
     widget->setAccessibleName(
-        qs(def->label.empty() ? def->caption : definition(def->label).caption));
+        QString::fromUtf8(def->label.empty() ? def->caption : definition(def->label).caption));
     controls_[def->name] = widget;
   }
   for (const panel_field which : {panel_field::source, panel_field::content, panel_field::result})
@@ -248,7 +244,8 @@ void MainWindow::write(panel_field which, text value) {
 
 void MainWindow::notice(std::string_view text, std::string_view caption, notice_buttons buttons,
                         notice_icon icon, std::function<void(notice_answer)> then) {
-  modal([this, text = qs(text), caption = qs(caption), buttons, icon, then = std::move(then)] {
+  modal([this, text = QString::fromUtf8(text), caption = QString::fromUtf8(caption), buttons, icon,
+         then = std::move(then)] {
     const notice_answer answer = notices_.ask(text, caption, buttons, icon);
     if (then) then(answer);
   });

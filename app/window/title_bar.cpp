@@ -22,8 +22,7 @@ constexpr int box_size = 24, box_margin = (TitleBar::bar_height - box_size) / 2;
 class CloseBox : public QAbstractButton {
  public:
   explicit CloseBox(QWidget* parent) : QAbstractButton(parent) {
-    const QString name =
-        QString::fromUtf8(texts::close_box.data(), static_cast<qsizetype>(texts::close_box.size()));
+    const QString name = QString::fromUtf8(texts::close_box);
     setAccessibleName(name);
     setToolTip(name);
     setFocusPolicy(Qt::NoFocus);  // the keyboard closes the window with Alt+F4

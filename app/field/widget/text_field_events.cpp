@@ -209,8 +209,7 @@ QMenu* TextField::createStandardContextMenu() {
   auto* menu = new QMenu(this);
   const auto add = [&](std::string_view caption, QKeySequence::StandardKey key, bool enabled,
                        auto slot) {
-    QAction* action = menu->addAction(
-        QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())), this, slot);
+    QAction* action = menu->addAction(QString::fromUtf8(caption), this, slot);
     action->setShortcut(key);
     action->setEnabled(enabled);
     return action;
