@@ -26,8 +26,9 @@ text delete_content(text_view source, text_view content, case_sense sense,
 // Duplicate removal.
 text delete_repeated_characters(text_view source, case_sense sense, work_watch* watch = nullptr);
 text delete_repeated_lines(text_view source, case_sense sense, work_watch* watch = nullptr);
-// The same result as pieces of the source, handed over in order as soon as
-// each is known: a caller that writes them out needs no room for the result.
+// The same result in pieces, handed over in order as the work passes them:
+// a caller that writes them out needs no room for the result. A piece is
+// the caller's only during the call.
 using piece_sink = std::function<void(text_view)>;
 void delete_repeated_lines(text_view source, case_sense sense, const piece_sink& piece,
                            work_watch* watch = nullptr);

@@ -37,8 +37,8 @@ struct panel_command {
   // to the next is small (stream.hpp); nullptr where a piece would need the
   // whole text before it.
   const stream_form* streams;
-  // The same command handing its result over as pieces of text ①, where its
-  // result is made of them (commands.hpp); nullptr elsewhere.
+  // The same command handing its result over in pieces as it goes, where its
+  // result is made of text ①'s own bytes (commands.hpp); nullptr elsewhere.
   void (*in_pieces)(const command_input&, const piece_sink&) = nullptr;
 };
 

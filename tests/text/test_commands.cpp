@@ -173,15 +173,24 @@ TEST(DeleteRepeatedLines, TextsThatFillTheTableOddly) {
   EXPECT_EQ(delete_repeated_lines(ladder, exact), ladder);
 }
 
-TEST(DeleteRepeatedLines, InPiecesOfTheSource) {
-  const std::string source = lines({"ab", "ab", "ab", "c", "ab", "c", "d"});
-  std::vector<std::string> pieces;
-  delete_repeated_lines(source, exact, [&](text_view piece) {
-    EXPECT_TRUE(piece.data() >= source.data() &&
-                piece.data() + piece.size() <= source.data() + source.size());
-    pieces.emplace_back(piece);
-  });
-  EXPECT_EQ(pieces, (std::vector<std::string>{"ab\r\n", "\r\n", "\r\nc\r\n", "\r\n", "\r\nd"}));
+TEST(DeleteRepeatedLines, InPieces) {
+  // every other line repeats the first: the kept runs between them are a
+  // line long, and come gathered into a few pieces, not one for each
+  std::string alternating = "same";
+  for (int k = 0; k < 100000; ++k) alternating += "\r\nline " + std::to_string(k) + "\r\nsame";
+  const std::string long_run(3 << 20, 'x');
+  for (const std::string& source : {lines({"ab", "ab", "ab", "c", "ab", "c", "d"}), alternating,
+                                    alternating + "\r\n" + long_run + "\r\n" + alternating}) {
+    std::string joined;
+    std::size_t pieces = 0;
+    delete_repeated_lines(source, ascii_folded, [&](text_view piece) {
+      EXPECT_FALSE(piece.empty());
+      joined += piece;
+      ++pieces;
+    });
+    EXPECT_EQ(joined, delete_repeated_lines(source, ascii_folded));
+    EXPECT_LT(pieces, 100u);
+  }
 }
 
 TEST(ByteListAndHexDump, PieceByPieceForms) {
