@@ -120,10 +120,12 @@ constexpr std::size_t counted_at_once = 4 * work_watch::step;
 
 // At most how many different lines a text holds. Every line but the last
 // ends at a CR, so their count bounds the lines, and counting goes as fast as
-// reading. Where the lines are short on average, many may be short ones that
-// repeat: a second pass finds the lines, and counts every line of four bytes
-// or more but only as many of the shorter ones as there are texts of three
-// bytes or fewer.
+// reading. Where the lines are shorter than eight bytes on average, many may
+// be short ones that repeat: a second pass finds the lines, and counts every
+// line of four bytes or more but only as many of the shorter ones as there
+// are texts of three bytes or fewer. Longer on average, the CRs bound a table
+// at most about the text's size, and the pass, which costs a tenth of the
+// work where lines are ten bytes long, is not worth what it could save.
 std::size_t most_different_lines(text_view text, work_watch* watch) {
   std::size_t crs = 0;
   {
@@ -134,7 +136,7 @@ std::size_t most_different_lines(text_view text, work_watch* watch) {
       counting.passed(stretch.size());
     }
   }
-  if (crs < text.size() / 32) return crs + 1;
+  if (crs < text.size() / 10) return crs + 1;
   work_watch::part walking(watch, 1.0, text.size());
   constexpr std::size_t short_texts = 1 + 0x100 + 0x10000 + 0x1000000;
   std::size_t long_lines = 0, short_lines = 0, start = 0;
