@@ -96,6 +96,52 @@ void yardstick_written_copy(benchmark::State& state) {
   });
 }
 
+// memcpy split over the pool's threads, each copying its part: how much
+// faster the memory moves bytes for two cores than for one. A command that
+// writes several bytes for each it reads, as the byte list and the hex dump
+// do, gains no more from a second thread than this.
+void yardstick_copy_on_threads(benchmark::State& state) {
+  use_threads(static_cast<std::size_t>(state.range(1)));
+  const std::string& t = input(state);
+  std::string copy(t.size(), '\0');
+  const std::size_t parts = parts_for(t.size()), part = (t.size() + parts - 1) / parts;
+  for (auto _ : state) {
+    run_parts(parts, [&](std::size_t k) {
+      const std::size_t at = std::min(t.size(), k * part);
+      std::memcpy(copy.data() + at, t.data() + at, std::min(part, t.size() - at));
+    });
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * t.size()));
+}
+
+// What deciding each line of a text of 12-byte lines would cost at least
+// with one table of the lines met, too large for the caches: a read and a
+// write of a slot the line's hash chooses, fetched 16 lines ahead, in a
+// table of one and a half slots of 8 bytes for each line. The memory answers
+// such reads at a rate of its own, which bounds the removal of repeated
+// lines where lines are short.
+void yardstick_table_probes(benchmark::State& state) {
+  const std::size_t lines = static_cast<std::size_t>(state.range(0)) * megabyte / 12;
+  std::vector<std::uint64_t> table(lines + lines / 2);
+  auto slot = [&](std::size_t line) {  // splitmix64 of the line's number
+    std::uint64_t z = (line + 1) * 0x9E3779B97F4A7C15;
+    z = (z ^ z >> 30) * 0xBF58476D1CE4E5B9;
+    z = (z ^ z >> 27) * 0x94D049BB133111EB;
+    __extension__ using wide = unsigned __int128;
+    return static_cast<std::size_t>(static_cast<wide>(z ^ z >> 31) * table.size() >> 64);
+  };
+  constexpr std::size_t ahead = 16;
+  for (auto _ : state) {
+    for (std::size_t line = 0; line < lines; ++line) {
+      __builtin_prefetch(&table[slot(line + ahead)]);
+      table[slot(line)] += line;
+    }
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * lines * 12));
+}
+
 void find_rare(benchmark::State& state) {
   measure(state,
           [](const std::string& t) { return text_find(t, rare_sub_text, 1, case_sense::exact); });
@@ -230,6 +276,14 @@ std::vector<std::int64_t> thread_counts() {
   return {1, static_cast<std::int64_t>(pool_threads)};
 }
 
+// Each corpus size on each count of threads.
+void thread_sizes(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t size : corpus_megabytes())
+    for (const std::int64_t threads : thread_counts()) b->Args({size, threads});
+  b->ArgNames({"", "threads"});
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // The same for a command, without a watch (/0) and with one (/1), on each
 // count of threads.
 template <std::int64_t Smallest = 1>
@@ -263,6 +317,8 @@ void mix_sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(yardstick_memchr)->Apply(corpus_sizes);
 BENCHMARK(yardstick_memcpy)->Apply(corpus_sizes);
 BENCHMARK(yardstick_written_copy)->Apply(corpus_sizes);
+BENCHMARK(yardstick_copy_on_threads)->Apply(thread_sizes);
+BENCHMARK(yardstick_table_probes)->Apply(corpus_sizes);
 BENCHMARK(find_rare)->Apply(corpus_sizes);
 BENCHMARK(find_rare_ignoring_case)->Apply(corpus_sizes);
 BENCHMARK(replace_all)->Apply(corpus_sizes);

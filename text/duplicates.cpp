@@ -1,5 +1,6 @@
 #include <algorithm>  // std::min
 #include <cstdint>
+#include <numeric>  // accumulate
 #include <vector>
 
 #include "text/blocks.hpp"
@@ -127,15 +128,21 @@ constexpr std::size_t counted_at_once = 4 * work_watch::step;
 // at most about the text's size, and the pass, which costs a tenth of the
 // work where lines are ten bytes long, is not worth what it could save.
 std::size_t most_different_lines(text_view text, work_watch* watch) {
-  std::size_t crs = 0;
+  // counted on every thread, each part's stretches in turn
+  const std::size_t parts = parts_for(text.size()), part = (text.size() + parts - 1) / parts;
+  std::vector<std::size_t> crs_in(parts);
   {
-    work_watch::part counting(watch, 0.3, text.size());
-    for (std::size_t at = 0; at < text.size(); at += counted_at_once) {
-      const text_view stretch = text.substr(at, counted_at_once);
-      crs += active_kernels().count_byte(stretch, '\r');
-      counting.passed(stretch.size());
-    }
+    work_watch::shared_part counting(watch, 0.3, text.size());
+    run_parts(parts, [&](std::size_t k) {
+      const text_view mine = text.substr(std::min(text.size(), k * part), part);
+      for (std::size_t at = 0; at < mine.size(); at += counted_at_once) {
+        const text_view stretch = mine.substr(at, counted_at_once);
+        crs_in[k] += active_kernels().count_byte(stretch, '\r');
+        counting.passed(stretch.size());
+      }
+    });
   }
+  const std::size_t crs = std::accumulate(crs_in.begin(), crs_in.end(), std::size_t{0});
   if (crs < text.size() / 10) return crs + 1;
   work_watch::part walking(watch, 1.0, text.size());
   constexpr std::size_t short_texts = 1 + 0x100 + 0x10000 + 0x1000000;
