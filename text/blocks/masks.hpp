@@ -42,6 +42,18 @@ constexpr character_masks step(std::uint64_t high, bool first_is_second_byte) {
   return {leads, (leads << 1) | std::uint64_t{first_is_second_byte}, (leads >> 63) != 0};
 }
 
+// Asks for the bytes a walk at `at` will read a little later. The
+// processor's own prefetching falls behind a walk that writes as it reads:
+// without this, the commands ran over 100 MB at a third of their speed over
+// a megabyte in the cache. The place may lie past the text, where a piece of
+// a longer one is walked: a prefetch never faults, and the address is only
+// computed as a number, not as a pointer past the text's end.
+inline constexpr std::size_t fetched_ahead = 2048;
+[[gnu::always_inline]] inline void fetch_ahead(const char* at) {
+  __builtin_prefetch(
+      reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) + fetched_ahead));
+}
+
 // One block of a walk through a text: where it starts in the text, its bytes
 // and their masks, which of them lead and which are second bytes, and which
 // belong to the text (all 64 but in the last block).
@@ -66,6 +78,7 @@ template <typename Block, typename Visit>
                                                   Visit&& visit) {
   std::size_t offset = 0;
   for (; text.size() - offset >= size; offset += size) {
+    fetch_ahead(text.data() + offset);
     const Block b(text.data() + offset);
     const character_masks c = step(b.high, first_is_second_byte);
     visit(text_block_of<Block>{offset, b, c, all_bytes});

@@ -62,6 +62,7 @@ template <typename Forms>
 char* write_forms_by_lanes(text_view source, char* out, Forms forms_of) {
   std::size_t at = 0;
   for (; source.size() - at >= 16; at += 16) {
+    blocks::fetch_ahead(source.data() + at);
     const __m512i values =
         _mm512_cvtepu8_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source.data() + at)));
     // each lane's value in all four of its bytes, to compare with a bound a byte
@@ -158,6 +159,7 @@ template <typename Forms>
 char* write_forms_by_lanes(text_view source, char* out, const packing* table, Forms forms_of) {
   std::size_t at = 0;
   for (; source.size() - at >= 8; at += 8) {
+    blocks::fetch_ahead(source.data() + at);
     const __m256i values =
         _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source.data() + at)));
     const auto [lanes, low_key, high_key] = forms_of(values);

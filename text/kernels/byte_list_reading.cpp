@@ -169,6 +169,7 @@ char* read_byte_list(text_view source, char* out, bool& ended) {
   // carry on from the bytes before. Any other block goes a piece at a time.
   while (source.size() - i >= blocks::size) {
     const std::size_t base = i;
+    blocks::fetch_ahead(source.data() + base);
     const blocks::avx512_block b(source.data() + base);
     const std::uint64_t commas = b.equal(','), digits = b.between('0', '9');
     if ((commas | digits) != blocks::all_bytes || commas == 0) {

@@ -76,6 +76,7 @@ std::size_t find_new_character_block(text_view text, std::size_t at, bool& first
 #endif
   // a block with a byte after it, which a lead byte last in it takes
   for (; text.size() - at > blocks::size; at += blocks::size) {
+    blocks::fetch_ahead(text.data() + at);
     const block b(text.data() + at);
     const blocks::character_masks chars = blocks::step(b.high, first_is_second_byte);
     const std::uint64_t singles = ~b.high & ~chars.second_bytes;

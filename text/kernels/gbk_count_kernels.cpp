@@ -37,6 +37,7 @@ gbk_count count_gbk_characters(text_view bytes, int next, gbk_walk& walk) {
   const std::size_t size = bytes.size();
   std::size_t at = 0;
   for (; size - at >= blocks::size; at += blocks::size) {
+    blocks::fetch_ahead(bytes.data() + at);
     const int after = at + blocks::size < size ? static_cast<unsigned char>(bytes[at + blocks::size])
                                                : next;
     count_block(block(bytes.data() + at), blocks::all_bytes,

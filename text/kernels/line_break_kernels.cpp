@@ -35,6 +35,7 @@ std::size_t find_line_breaks(text_view text, line_break_walk& walk, line_break* 
 std::size_t count_byte(text_view text, char byte) {
   std::size_t count = 0, at = 0;
   for (; text.size() - at >= blocks::size; at += blocks::size) {
+    blocks::fetch_ahead(text.data() + at);
     count += static_cast<std::size_t>(
         std::popcount(block(text.data() + at).equal(static_cast<unsigned char>(byte))));
   }

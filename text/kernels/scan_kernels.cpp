@@ -25,6 +25,7 @@ template <typename Pass>
     return bytes[0] == bytes[1] ? blk.equal(bytes[0]) : blk.equal(bytes[0]) | blk.equal(bytes[1]);
   };
   for (std::size_t at = from; at < text.size(); at += blocks::size) {
+    blocks::fetch_ahead(text.data() + at);
     const std::size_t rest = text.size() - at;
     char padded[blocks::size];
     const char* bytes = text.data() + at;
