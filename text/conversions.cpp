@@ -74,14 +74,18 @@ constexpr std::size_t room_for_stretch(std::size_t bytes) {
 
 // The list is read a stretch at a time, between two looks at the watch; on
 // several threads, the stretches are the chunks each converts on its own
-// (text/ordered_chunks.hpp), since a piece never spans two.
+// (text/ordered_chunks.hpp), since a piece never spans two. Each chunk costs
+// a hand-over between the threads: a chunk is a megabyte of the list, or a
+// thirty-second of a shorter one, which the threads still share evenly.
 text from_byte_list(text_view source, work_watch* watch) {
   const std::size_t step = std::max<std::size_t>(1, std::min(work_watch::step, smallest_part()));
   if (parts_for(source.size()) >= 2) {
+    constexpr std::size_t largest_chunk = std::size_t{1} << 20;
+    const std::size_t chunk = std::max(step, std::min(largest_chunk, source.size() / 32));
     std::vector<std::size_t> cuts{0};
     std::size_t longest = 0;
     while (cuts.back() < source.size()) {
-      cuts.push_back(stretch_end(source, cuts.back(), step));
+      cuts.push_back(stretch_end(source, cuts.back(), chunk));
       longest = std::max(longest, cuts.back() - cuts[cuts.size() - 2]);
     }
     return join_in_order(
