@@ -13,8 +13,8 @@
 #include <cstring>  // memcpy, memset
 
 #include "text/blocks.hpp"
-#include "text/text.hpp"
 #include "text/machine_words.hpp"
+#include "text/text.hpp"
 
 namespace mosuo::line_hash {
 
@@ -114,7 +114,9 @@ std::uint64_t hash(text_view text, std::size_t start, std::size_t length,
   } else if (second_bytes_below_0x80) {
     return mix_stepped_words(text, start, length);
   } else {
-    return mix_words(text, start, length, lower_capitals);
+    // a lambda, not the function itself: a function's pointer is called for
+    // each word where the compiler does not inline mix_words
+    return mix_words(text, start, length, [](std::uint64_t word) { return lower_capitals(word); });
   }
 }
 
