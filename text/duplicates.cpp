@@ -6,7 +6,7 @@
 #include "text/blocks.hpp"
 #include "text/characters_met.hpp"
 #include "text/commands.hpp"
-#include "text/kept_pieces.hpp"
+#include "text/gathered_pieces.hpp"
 #include "text/kernels.hpp"
 #include "text/line_set.hpp"
 #include "text/line_walk.hpp"
@@ -194,16 +194,16 @@ void keep_first_lines(text_view source, const piece_sink& piece, work_watch* wat
   std::size_t hashed = 0, decided = 0;
   // A long run of kept bytes goes out as the walk passes it, not at its end:
   // the sink's writing is spread over the walk and its looks at the watch.
-  kept_pieces kept(source, piece);
+  gathered_pieces kept(piece, kept_run_passed_from);
   auto decide = [&](const line& l) {
     if (earlier.insert(l.start, l.length, l.hash)) {
       if (const std::size_t end = l.start + l.length; end - kept_from >= handed_over_at_least) {
-        kept.keep(kept_from, end);
+        kept.add(source.substr(kept_from, end - kept_from));
         kept_from = end;
       }
       return;
     }
-    if (l.start > kept_from) kept.keep(kept_from, l.start);
+    if (l.start > kept_from) kept.add(source.substr(kept_from, l.start - kept_from));
     kept_from = l.start + l.length;
   };
   char folded[line_break_part_bytes];
@@ -234,7 +234,7 @@ void keep_first_lines(text_view source, const piece_sink& piece, work_watch* wat
     add(line_start, source.size(), low_second_bytes_end, {source.size(), {}});
   }
   while (decided < hashed) decide(queue[decided++ % queued_most]);
-  if (kept_from < source.size()) kept.keep(kept_from, source.size());
+  if (kept_from < source.size()) kept.add(source.substr(kept_from));
   kept.flush();
 }
 

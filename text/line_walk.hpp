@@ -18,6 +18,12 @@ namespace mosuo {
 // its looks at the watch.
 inline constexpr std::size_t handed_over_at_least = 16 * work_watch::step;
 
+// Kept runs shorter than this are gathered before they are handed over
+// (gathered_pieces.hpp): where every other short line goes, the runs between
+// are a line long, and a call of the sink for each cost more than deciding
+// the line.
+inline constexpr std::size_t kept_run_passed_from = 512;
+
 // The part of a text that a call of the line break walk passed, from its
 // start, as the folded comparison reads it (empty unless asked for).
 struct folded_part {

@@ -14,7 +14,7 @@
 #include <memory>  // unique_ptr
 #include <vector>
 
-#include "text/kept_pieces.hpp"
+#include "text/gathered_pieces.hpp"
 #include "text/line_set.hpp"
 #include "text/line_walk.hpp"
 #include "text/scan.hpp"  // boundary_tracker
@@ -126,7 +126,7 @@ void walk_and_hand_over(text_view source, pipeline& p, batch* ring, std::size_t 
                         const piece_sink& piece, work_watch* watch) {
   abandon_on_exit letting_go{p};
   work_watch::part progress(watch, 1.0, source.size());
-  kept_pieces kept(source, piece);
+  gathered_pieces kept(piece, kept_run_passed_from);
   std::size_t kept_from = 0, handed = 0, filling = 0;
   auto decided_by_all = [&] {
     std::size_t least = p.filled.load(std::memory_order_relaxed);
@@ -140,11 +140,11 @@ void walk_and_hand_over(text_view source, pipeline& p, batch* ring, std::size_t 
       for (std::size_t i = 0; i < lines.count; ++i) {
         const line_record& line = lines.lines[i];
         if (line.length & repeats) {
-          if (line.start > kept_from) kept.keep(kept_from, line.start);
+          if (line.start > kept_from) kept.add(source.substr(kept_from, line.start - kept_from));
           kept_from = line.start + (line.length & ~repeats);
         } else if (const std::size_t end = line.start + line.length;
                    end - kept_from >= handed_over_at_least) {
-          kept.keep(kept_from, end);
+          kept.add(source.substr(kept_from, end - kept_from));
           kept_from = end;
         }
       }
@@ -194,7 +194,7 @@ void walk_and_hand_over(text_view source, pipeline& p, batch* ring, std::size_t 
   p.walked.store(true, std::memory_order_release);
   p.tell();
   wait_decided(filling - 1);
-  if (kept_from < source.size()) kept.keep(kept_from, source.size());
+  if (kept_from < source.size()) kept.add(source.substr(kept_from));
   kept.flush();
 }
 
