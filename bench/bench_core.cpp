@@ -101,7 +101,7 @@ void yardstick_written_copy(benchmark::State& state) {
 // writes several bytes for each it reads, as the byte list and the hex dump
 // do, gains no more from a second thread than this.
 void yardstick_copy_on_threads(benchmark::State& state) {
-  use_threads(static_cast<std::size_t>(state.range(1)));
+  use_threads_of(state, 1);
   const std::string& t = input(state);
   std::string copy(t.size(), '\0');
   const std::size_t parts = parts_for(t.size()), part = (t.size() + parts - 1) / parts;

@@ -51,8 +51,8 @@ class gbk_input {
   text_view text_;
 };
 
-// A result made of pieces of the input goes out from where they lie, so
-// that it needs no memory of its own.
+// A result made of pieces of the input goes out as they come, so that it
+// needs no memory of its own.
 int write_in_pieces(const panel_command& command, const command_input& input) {
   piece_writer out(STDOUT_FILENO);
   command.in_pieces(input, [&](text_view piece) { out.add(piece); });
@@ -85,8 +85,8 @@ int run_whole(const options& o, const command_inputs& inputs) {
       return static_cast<std::uint64_t>(watch.fraction() * static_cast<double>(size));
     });
   }
-  // a result made of pieces of text ① is written from them, unless it must be
-  // converted back first
+  // a result made of pieces of text ① is written as they come, unless it
+  // must be converted back first
   if (o.command->in_pieces && !source.encoded()) {
     const int status = write_in_pieces(*o.command, input);
     progress.reset();
