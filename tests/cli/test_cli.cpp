@@ -619,6 +619,9 @@ TEST_F(MosuoCli, ProgressIsALineOnATerminalErasedAtTheEnd) {
 
 // Memory refused to the command ends the tool with a line and status 1.
 TEST_F(MosuoCli, RefusedMemoryEndsTheCommandWithALineAndStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
+#endif
   // 64 MB of input under an address space of 150 MB, which the program
   // (40 MB) and its mapped input fit in, but not a result as long again
   const std::string input = file("large", std::string(std::size_t{64} << 20, 'a'));
