@@ -407,14 +407,17 @@ def load_source(window, path, scratch):
             break
     else:
         raise Failure(f"the dialog's file name reads {typed!r}, not {path!r}")
-    window.keys("Return")
     size = os.path.getsize(path)
+    before = window.resident_bytes()
+    window.keys("Return")
     start = time.monotonic()
 
     # loaded once the text is in memory, the worker that read it has ended
-    # and the window answers again
+    # and the window answers again; the growth is what tells, as a program
+    # built with the sanitizers holds more than the file before it reads it
+    # (the GBK text of a UTF-8 file is at least half its size)
     def loaded():
-        return (window.resident_bytes() > size and "mosuo-work" not in window.threads()
+        return (window.resident_bytes() - before > size // 2 and "mosuo-work" not in window.threads()
                 and window.ping(5))
 
     if not poll(loaded, 300, 0.2):
