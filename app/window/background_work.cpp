@@ -6,14 +6,20 @@
 #include <mutex>
 #include <new>  // bad_alloc
 
+#include "model/background_wrap.hpp"
 #include "support/fatal_policy.hpp"
 #include "support/thread_priority.hpp"
 
 namespace mosuo {
 
 struct BackgroundWork::job {
+  job(std::function<void()> applied, std::shared_ptr<work_watch> watched)
+      : apply(std::move(applied)), watch(std::move(watched)) {}
+
   std::function<void()> apply;
   std::shared_ptr<work_watch> watch;
+  // The fields' wrapping waits while work the user waits for computes.
+  field::background_wrap::pause wrapping_waits;
 };
 
 // A worker tells the object of its end through this; the object empties it
@@ -64,7 +70,7 @@ void BackgroundWork::start_job(std::size_t bytes, std::function<void(work_watch*
   }
   auto watch = std::make_shared<work_watch>();
   watch->request_stop_past(stop_past_);
-  job_ = std::make_unique<job>(job{std::move(apply), watch});
+  job_ = std::make_unique<job>(std::move(apply), watch);
   gate_.close();
   job_clock_.start();
   progress_timer_.start(shown_every_ms_, this);

@@ -1,12 +1,12 @@
 // The window's work, one piece at a time: a command, the normalisation of
 // text ① or a load that may take longer than a frame computes on a thread of
 // its own, while the window keeps painting and answering the desktop, and
-// its result is applied on the user-interface thread. Meanwhile the window
-// refuses new input (input_gate.hpp) but Esc, which stops the work, and a
-// handler reached all the same (a button's release, a screen reader's
-// action) waits its turn: actions run in the order they came, each after the
-// work before it has written its field. Work that runs long enough to be
-// noticed shows how far it has come.
+// its result is applied on the user-interface thread. Meanwhile the fields'
+// wrapping waits, and the window refuses new input (input_gate.hpp) but Esc,
+// which stops the work, and a handler reached all the same (a button's
+// release, a screen reader's action) waits its turn: actions run in the
+// order they came, each after the work before it has written its field. Work
+// that runs long enough to be noticed shows how far it has come.
 #pragma once
 
 #include <QBasicTimer>

@@ -41,6 +41,7 @@
 
 #include "bench/corpus.hpp"
 #include "encoding/from_gbk.hpp"
+#include "model/background_wrap.hpp"
 #include "support/forced_choices.hpp"
 #include "text/commands.hpp"
 #include "text/panel_commands.hpp"
@@ -413,6 +414,7 @@ void measure(MainWindow& window, std::size_t megabytes, const QStringList& only)
         const mosuo::text_view bytes = read.bytes();
         read_s.push_back(seconds(timer));
         timer.restart();
+        const mosuo::field::background_wrap::pause wrapping_waits;  // as the window's work
         if (button.command != nullptr)
           result = button.command->run({bytes, content, mosuo::case_sense::ascii_folded});
         command_s.push_back(seconds(timer));

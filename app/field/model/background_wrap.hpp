@@ -36,6 +36,18 @@ class background_wrap {
   // What the wrapping found since the last call.
   found take();
 
+  // While a pause lives, every wrapping waits between its batches of lines,
+  // so that work the user waits for has the processor and its memory to
+  // itself: wrapping a gigabyte that was just loaded took most of a second
+  // from removing its repeated lines beside it.
+  class pause {
+   public:
+    pause();
+    ~pause();
+    pause(const pause&) = delete;
+    pause& operator=(const pause&) = delete;
+  };
+
  private:
   struct state {
     std::mutex mutex;

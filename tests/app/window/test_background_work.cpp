@@ -179,6 +179,29 @@ class BackgroundWorkTest : public QObject {
     QCOMPARE(fixture_->value(source_field), "x" + QByteArray(edited ? "AC" : "AB") + long_line);
   }
 
+  // A command the user waits for has the cores to itself: a field's lines
+  // are wrapped on another thread only once the work has ended.
+  void a_fields_lines_are_wrapped_once_the_work_has_ended() {
+    TextField* content = fixture_->field(content_field);
+    std::string lines;
+    for (int i = 0; i < 100000; ++i) lines += "ab cd\r\n";
+    // the characters' widths are measured with the first text, a little at
+    // each look, before the other thread can wrap; the second needs none
+    content->write(TextField::indexed(std::string(lines)));
+    QTRY_VERIFY_WITH_TIMEOUT(content->document().lines().complete(), 60'000);
+    fixture_->set(source_field, "AB");
+    fixture_->field(source_field)->mark_unchanged();
+    held_work held(*fixture_->window);
+    fixture_->click("按钮4转换字节集");
+    QVERIFY(fixture_->window->work().under_way());
+    content->write(TextField::indexed(lines + "ef"));  // as a screen reader's edit might
+    QTest::qWait(500);  // the wrapping, let go, takes about a tenth of that
+    QVERIFY(!content->document().lines().complete());
+    held.release();
+    QVERIFY(fixture_->settle());
+    QTRY_VERIFY_WITH_TIMEOUT(content->document().lines().complete(), 60'000);
+  }
+
   // Text ③ reads as it was until the command's result replaces it whole,
   // also at the moment its change is told.
   void no_field_reads_empty_while_a_command_runs() {

@@ -291,5 +291,41 @@ TEST(WrapIndex, SlowMeasuringHoldsUpNeitherTheFirstLinesNorTheRest) {
   EXPECT_EQ(got, fresh.starts());
 }
 
+// While a pause lives the other thread wraps nothing, and a new value then
+// ends its waiting wrapping at once instead of waiting for the pause; once
+// the pause ends, the lines it wraps equal lines wrapped afresh.
+TEST(WrapIndex, APauseHoldsTheOtherThreadAndANewValueEndsItsWait) {
+  std::string text;
+  for (int i = 0; i < 2000000; ++i) text += i % 5 == 0 ? "\xD6\xD0\r\n" : "ab ";
+  fixture kept;
+  kept.lines.set_width(120 * pixel);
+  {
+    const background_wrap::pause paused;
+    kept.bytes.assign(std::string(text));
+    kept.lines.restart(kept.bytes, 4096);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kept.lines.poll();
+    EXPECT_FALSE(kept.lines.complete());
+    const std::int64_t estimated = kept.lines.line_count();
+    kept.lines.stop_background();  // stops and joins the waiting thread
+    kept.bytes.assign(text + "cd");
+    kept.lines.restart(kept.bytes, 4096);
+    kept.lines.poll();
+    EXPECT_FALSE(kept.lines.complete());
+    EXPECT_GT(estimated, 1000);
+  }
+  const auto waited = std::chrono::steady_clock::now();
+  while (!kept.lines.complete()) {
+    ASSERT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(60));
+    kept.lines.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  fixture fresh;
+  fresh.lines.set_width(120 * pixel);
+  fresh.bytes.assign(text + "cd");
+  fresh.lines.rebuild(fresh.bytes);
+  EXPECT_EQ(kept.starts(), fresh.starts());
+}
+
 }  // namespace
 }  // namespace mosuo::field
