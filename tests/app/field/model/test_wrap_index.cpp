@@ -31,6 +31,27 @@ struct fixture {
   }
 };
 
+// Takes in what the other thread wraps until every line is known; false if
+// that takes longer than a minute.
+bool wait_until_complete(wrap_index& lines) {
+  const auto waited = std::chrono::steady_clock::now();
+  while (!lines.complete()) {
+    if (std::chrono::steady_clock::now() - waited > std::chrono::seconds(60)) return false;
+    lines.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+// The line starts of `text` wrapped afresh, at once, `width` pixels wide.
+std::vector<std::int64_t> starts_wrapped_afresh(std::string text, int width) {
+  fixture fresh;
+  fresh.lines.set_width(width * pixel);
+  fresh.bytes.assign(std::move(text));
+  fresh.lines.rebuild(fresh.bytes);
+  return fresh.starts();
+}
+
 struct wrap_case {
   const char* name;
   int width;  // pixels; a byte is 8 wide, a space 4, a pair 16, tab stops 40 apart
@@ -228,18 +249,9 @@ TEST(WrapIndex, LinesWrappedLaterEqualLinesWrappedAtOnce) {
         }
       }
     }
-    const auto waited = std::chrono::steady_clock::now();
-    while (!kept.lines.complete()) {
-      ASSERT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(60));
-      kept.lines.poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    fixture fresh;
-    fresh.lines.set_width(width * pixel);
-    fresh.bytes.assign(kept.bytes.value());
-    fresh.lines.rebuild(fresh.bytes);
+    ASSERT_TRUE(wait_until_complete(kept.lines));
     const std::vector<std::int64_t> got = kept.starts();
-    const std::vector<std::int64_t> wanted = fresh.starts();
+    const std::vector<std::int64_t> wanted = starts_wrapped_afresh(kept.bytes.value(), width);
     const auto differ = std::mismatch(got.begin(), got.end(), wanted.begin(), wanted.end());
     ASSERT_TRUE(differ.first == got.end() && differ.second == wanted.end())
         << "round " << round << ", width " << width << ": line " << differ.first - got.begin()
@@ -276,19 +288,10 @@ TEST(WrapIndex, SlowMeasuringHoldsUpNeitherTheFirstLinesNorTheRest) {
   EXPECT_FALSE(lines.complete());
   EXPECT_LT(measured, 20000);  // the code page has about 24 000 pairs
   EXPECT_GT(lines.line_count(), 100);
-  const auto waited = std::chrono::steady_clock::now();
-  while (!lines.complete()) {
-    ASSERT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(60));
-    lines.poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  fixture fresh;
-  fresh.lines.set_width(120 * pixel);
-  fresh.bytes.assign(std::move(text));
-  fresh.lines.rebuild(fresh.bytes);
+  ASSERT_TRUE(wait_until_complete(lines));
   std::vector<std::int64_t> got;
   for (std::int64_t k = 0; k < lines.line_count(); ++k) got.push_back(lines.line_start(k));
-  EXPECT_EQ(got, fresh.starts());
+  EXPECT_EQ(got, starts_wrapped_afresh(std::move(text), 120));
 }
 
 // While a pause lives the other thread wraps nothing, and a new value then
@@ -314,17 +317,8 @@ TEST(WrapIndex, APauseHoldsTheOtherThreadAndANewValueEndsItsWait) {
     EXPECT_FALSE(kept.lines.complete());
     EXPECT_GT(estimated, 1000);
   }
-  const auto waited = std::chrono::steady_clock::now();
-  while (!kept.lines.complete()) {
-    ASSERT_LT(std::chrono::steady_clock::now() - waited, std::chrono::seconds(60));
-    kept.lines.poll();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  fixture fresh;
-  fresh.lines.set_width(120 * pixel);
-  fresh.bytes.assign(text + "cd");
-  fresh.lines.rebuild(fresh.bytes);
-  EXPECT_EQ(kept.starts(), fresh.starts());
+  ASSERT_TRUE(wait_until_complete(kept.lines));
+  EXPECT_EQ(kept.starts(), starts_wrapped_afresh(text + "cd", 120));
 }
 
 }  // namespace
