@@ -5,6 +5,7 @@
 #include <QTimerEvent>
 #include <mutex>
 #include <new>  // bad_alloc
+#include <optional>
 
 #include "model/background_wrap.hpp"
 #include "support/fatal_policy.hpp"
@@ -19,7 +20,7 @@ struct BackgroundWork::job {
   std::function<void()> apply;
   std::shared_ptr<work_watch> watch;
   // The fields' wrapping waits while work the user waits for computes.
-  field::background_wrap::pause wrapping_waits;
+  std::optional<field::background_wrap::pause> wrapping_waits{std::in_place};
 };
 
 // A worker tells the object of its end through this; the object empties it
@@ -118,6 +119,7 @@ void BackgroundWork::timerEvent(QTimerEvent* event) {
 void BackgroundWork::finish(ending how) {
   worker_.join();  // it has only to return
   const std::unique_ptr<job> done = std::move(job_);
+  done->wrapping_waits.reset();  // the lines of a result are wrapped as soon as it is written
   progress_timer_.stop();
   if (how == ending::applied) {
     const bool inside_action = std::exchange(running_actions_, true);
