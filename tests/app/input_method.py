@@ -301,13 +301,15 @@ def claim_clipboard(scratch):
 
 def copied(window, scratch, keys):
     """The clipboard after the keys copy: the field's bytes as they are
-    under the private type, and the UTF-8 it offers other programs."""
+    under the private type, and the UTF-8 it offers other programs; None,
+    None when no copy came."""
     claim_clipboard(scratch)
     window.keys(*keys)
-    ours = poll(lambda: clipboard("application/x-mosuo-gbk"), 5)
-    if ours is None:
-        raise Failure(f"nothing was copied by {' '.join(keys)}; the clipboard offers "
-                      f"{clipboard('TARGETS')!r}")
+    # xclip hands out the stand-in under any type until the copy has taken the
+    # clipboard, which on a busy machine is a while after the keys
+    ours = poll(lambda: (got := clipboard("application/x-mosuo-gbk")) not in (None, b"stand-in") and got, 5)
+    if ours is False:
+        return None, None
     return ours, clipboard("UTF8_STRING")
 
 

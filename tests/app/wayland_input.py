@@ -139,14 +139,25 @@ def claim_clipboard(scratch):
 
 def copied(session, field):
     """The field's whole text as the clipboard has it: its bytes under the
-    private type and the UTF-8 it offers other programs."""
+    private type and the UTF-8 it offers other programs; None, None when no
+    copy came (an empty field copies nothing)."""
     session.click_control(field)
     claim_clipboard(session.scratch)
     session.keys("ctrl+a", "ctrl+c")
-    ours = poll(lambda: (got := clipboard("application/x-mosuo-gbk")) is not None and got, 5)
-    if not ours and ours != b"":
-        raise Failure(f"nothing was copied from {field}; the clipboard offers {clipboard('TARGETS')!r}")
+    # xclip hands out the stand-in under any type until the copy has taken the
+    # clipboard, which on a busy machine is a while after the keys
+    ours = poll(lambda: (got := clipboard("application/x-mosuo-gbk")) not in (None, b"stand-in") and got, 5)
+    if ours is False:
+        return None, None
     return ours, clipboard("UTF8_STRING")
+
+
+def copied_once_it_holds(session, field, want, bound=5):
+    """The field's last copy, taken again until its bytes are `want` or the
+    bound has passed: what a user does reaches the field a while later."""
+    seen = []
+    poll(lambda: seen.append(copied(session, field)) or seen[-1][0] == want, bound, 0.5)
+    return seen[-1]
 
 
 def pinyin_cases(session):
@@ -159,14 +170,9 @@ def pinyin_cases(session):
         session.key("space")
         switch_fcitx(session, False)
         want = WORD.encode("gbk")
-        seen = []
-
-        def holds():
-            seen.append(copied(session, field))
-            return seen[-1] == (want, WORD.encode("utf-8"))
-
-        if not poll(holds, 5, 0.5):
-            raise Failure(f"{label} should hold {WORD} ({want!r}), read back {seen[-1]!r}")
+        read = copied_once_it_holds(session, field, want, 10)
+        if read != (want, WORD.encode("utf-8")):
+            raise Failure(f"{label} should hold {WORD} ({want!r}), read back {read!r}")
         # Qt 6.4 offers Wayland programs the text as text/plain, in UTF-8
         read = wayland_clipboard("text/plain")
         if read != WORD.encode("utf-8"):
@@ -182,12 +188,12 @@ def odd_bytes_case(session):
     session.keys("ctrl+a", "Delete")
     session.type("{" + ",".join(map(str, want)) + "}")
     session.click_control("按钮4转换文本")
-    ours, _ = poll(lambda: (c := copied(session, "编辑框3"))[0] == want and c, 5, 0.5) or copied(session, "编辑框3")
+    ours, _ = copied_once_it_holds(session, "编辑框3", want)
     if ours != want:
         raise Failure(f"字节集→文本 wrote {ours!r} into text ③, not {want!r}")
     session.click_control("编辑框2")
     session.keys("ctrl+a", "Delete", "ctrl+v")
-    pasted, utf8 = copied(session, "编辑框2")
+    pasted, utf8 = copied_once_it_holds(session, "编辑框2", want)
     if pasted != want:
         raise Failure(f"pasted into text ②: {pasted!r}, copied from text ③: {want!r}")
     print(f"odd bytes {want.hex(' ')} copied from text ③ and pasted into text ② byte for byte; "
@@ -235,9 +241,9 @@ def drop_case(session, here):
             time.sleep(0.03)
         time.sleep(0.3)
         session.desktop.button(False)
-        seen = []
-        if not poll(lambda: seen.append(copied(session, "编辑框3")[0]) or seen[-1] == want, 10, 0.5):
-            raise Failure(f"text ③ should hold the dropped file's {want!r}, holds {seen[-1]!r}")
+        dropped, _ = copied_once_it_holds(session, "编辑框3", want, 10)
+        if dropped != want:
+            raise Failure(f"text ③ should hold the dropped file's {want!r}, holds {dropped!r}")
         print(f"a file dragged from another program's window and dropped on text ③ loaded: {want.hex(' ')}")
     finally:
         source.terminate()
